@@ -1,0 +1,72 @@
+#pragma once
+#include "game/core/Enums.h"
+#include "game/core/Transform.h"
+#include "game/core/Vector3.h"
+
+namespace orv {
+
+class BallManager;
+
+// Defaults of the ball model; a table layout may give a ball other values.
+inline constexpr float GRAVITY = 9.81f;
+inline constexpr float REDUCED_DYNAMIC_FRICTION = 0.00001f;
+inline constexpr float BALL_TO_BALL_ENERGY_LOSS = 0.2f;
+inline constexpr float BALL_TO_BALL_ENERGY_LOSS_BREAK = 0.01f;
+inline constexpr float NEGLECT_DYNAMIC_FRICTION_AT = 0.4f;
+inline constexpr float NEGLECT_ANGULAR_VELOCITY_AT = 0.001f;
+inline constexpr float AngularResistence = 0.0003f;
+inline constexpr float HALF_LENGTH = 1.122f;
+inline constexpr float HALF_BREATH = 0.565f;
+inline constexpr float DEFAULT_BALL_MASS = 0.17f;
+inline constexpr float DEFAULT_BALL_RADIUS = 0.0285f;
+inline constexpr float DEFAULT_FRICTION = 0.01f;
+inline constexpr float DEFAULT_ENERGY_LOSS_AT_CUSHION = 2.0f;
+
+// The whole simulated state of one ball and its drawn object.
+class Ball {
+ public:
+  BallId id = BallId::None;
+  bool resetDue = false;
+  bool onPotRail = false;
+  bool pocketed = false;
+  bool crossedEdge = false;
+  bool gravity = false;
+  bool collidedWithBall = false;
+  bool potComplete = false;
+  Transform ball;  // the drawn object: position, rotation, visibility
+  float mass = DEFAULT_BALL_MASS;
+  float radius = DEFAULT_BALL_RADIUS;
+  float gravityStartTime = 0.0f;
+  Vector3 velocity;
+  Vector3 initialAngularVelocity;  // the spin
+  Vector3 angularVelocity;         // rolling rate, only turns the drawn ball
+  Vector3 initialPositionBF;
+  Vector3 lastInitialPositionBF;
+  PocketId currentPocket = PocketId::None;
+  Transform fx;  // highlight; its shadow child follows the ball's x and z
+  BallId nextBallId = BallId::None;
+  float FRICTION = DEFAULT_FRICTION;
+  float ENERGY_LOSS_AT_CUSHION = DEFAULT_ENERGY_LOSS_AT_CUSHION;
+  bool onHitBorder = false;
+  bool reduceDynamicFriction = false;
+  bool isBallMovedInTurn = false;
+  bool useBackspinHack = false;
+  float lastBallToBallHitTime = 0.0f;
+  float distanceAfterPot = 0.0f;
+  Vector3 ballOriginalPosition;
+  Vector3 hitAt;
+  BallManager* ballManager = nullptr;
+
+  const Vector3& Position() const { return ball.position; }
+
+  // Ball creation: the rack position and both step positions become the current position.
+  void OnCreated(BallManager* manager);
+  // Clears the pot and motion state (used for every ball, not only the cue ball).
+  void ResetCueBall();
+  // Back to the rack position, visible, in the models' rest orientation.
+  void HardResetBalls();
+  // Puts a potted cue ball back on its rack position, pushed off a ball that covers it.
+  void ResetCueBallPosition();
+};
+
+}  // namespace orv
