@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "game/core/DetMath.h"
 #include "game/core/Quaternion.h"
@@ -67,5 +69,41 @@ TEST(Quaternion, YawConvention) {
   EXPECT_NEAR(d.x, -1.0f, 1e-6f);
 }
 
+}  // namespace
+}  // namespace orv
+
+#include "game/core/CallbackList.h"
+
+namespace orv {
+namespace {
+TEST(CallbackList, SubscribeAndUnsubscribeWhileRaising) {
+  CallbackList<int> list;
+  std::vector<std::string> calls;
+  CallbackList<int>::Handle second = 0;
+  list.Subscribe([&](int v) {
+    calls.push_back("first " + std::to_string(v));
+    list.Unsubscribe(second);                                          // removes a later one
+    list.Subscribe([&](int w) { calls.push_back("late " + std::to_string(w)); });
+  });
+  second = list.Subscribe([&](int) { calls.push_back("second"); });
+  list.Raise(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1"}));
+  calls.clear();
+  list.Raise(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 2", "late 2"}));
+}
+
+TEST(CallbackList, SelfUnsubscribeDuringRaise) {
+  CallbackList<> list;
+  int a = 0, b = 0;
+  CallbackList<>::Handle h = 0;
+  h = list.Subscribe([&] { ++a; list.Unsubscribe(h); });
+  list.Subscribe([&] { ++b; });
+  list.Raise();
+  list.Raise();
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(list.Count(), 1u);
+}
 }  // namespace
 }  // namespace orv
