@@ -26,8 +26,8 @@ void PotRailView::Update(const BallManager& balls, float dt) {
     }
   }
   for (Entry& e : entries_) {
-    const float step = std::min(ROLL_SPEED * dt, e.position - e.target);
-    if (step > 0.0f) {
+    if (e.position > e.target) {
+      const float step = std::min(ROLL_SPEED * dt, e.position - e.target);
       e.position -= step;
       e.rolled += step;
     } else {
