@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,13 @@
 #include "apps/orvanel/Options.h"
 #include "game/platform/Audio.h"
 #include "game/platform/Device.h"
+#include "game/platform/Music.h"
 #include "host/sdl/GameLoop.h"
 #include "host/sdl/Script.h"
 #include "host/sdl/SdlAudio.h"
 #include "host/sdl/SdlDevice.h"
 #include "host/sdl/SdlWindow.h"
+#include "host/store/HostStorage.h"
 
 int main(int argc, char** argv) {
   using namespace orv;
@@ -42,6 +45,15 @@ int main(int argc, char** argv) {
   loopOptions.benchFrames = options.benchFrames;
   loopOptions.launchedAt = launchedAt;
 
+  // The data folder first: a folder that cannot be made is reported before any window opens.
+  std::unique_ptr<HostStorage> storage;
+  try {
+    storage = std::make_unique<HostStorage>(options.dataDir);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orvanel: cannot use the data folder: %s\n", e.what());
+    return 1;
+  }
+
   sdl::SdlWindow window;
   sdl::SdlWindow::Options wo;
   wo.width = options.width;
@@ -55,6 +67,7 @@ int main(int argc, char** argv) {
   sdl::SdlAudio audio;
   sdl::SdlDevice device;
   SetAudio(&audio);
+  SetMusicChannel(&audio);
   SetDevice(&device);
   int code = 1;
   try {
@@ -66,7 +79,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvanel: %s\n", e.what());
     code = 1;
   }
+  storage->Flush();
   SetAudio(nullptr);
+  SetMusicChannel(nullptr);
   SetDevice(nullptr);
   SDL_Quit();
   return code;

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/platform/Log.h"
 #include "host/sdl/Synth.h"
@@ -75,46 +76,58 @@ SdlAudio::Sample& SdlAudio::Track(const std::string& name) {
   return s;
 }
 
-void SdlAudio::PlayMusic(const std::string& name) {
-  Sample& s = Track(name);
+bool SdlAudio::Load(std::string_view path) {
+  constexpr std::string_view prefix = "Music/";
+  if (path.substr(0, prefix.size()) != prefix || path.size() == prefix.size() || path.size() > 200) return false;
+  Stop();
+  loaded_ = &Track(std::string(path));
+  return true;
+}
+
+void SdlAudio::Play() {
+  if (!loaded_) return;
   playing_ = true;
   paused_ = false;
   startedMs_ = SDL_GetTicks64();
-  if (open_ && s.chunk) Mix_PlayChannel(MUSIC_CHANNEL, s.chunk, 0);
+  if (open_ && loaded_->chunk) {
+    Mix_PlayChannel(MUSIC_CHANNEL, loaded_->chunk, 0);
+    Mix_Volume(MUSIC_CHANNEL, MixVolume(volume_));
+  }
 }
 
-void SdlAudio::PauseMusic() {
+void SdlAudio::Pause() {
   if (!playing_ || paused_) return;
   paused_ = true;
   pausedAtMs_ = SDL_GetTicks64();
   if (open_) Mix_Pause(MUSIC_CHANNEL);
 }
 
-void SdlAudio::ResumeMusic() {
+void SdlAudio::UnPause() {
   if (!playing_ || !paused_) return;
   paused_ = false;
   startedMs_ += SDL_GetTicks64() - pausedAtMs_;
   if (open_) Mix_Resume(MUSIC_CHANNEL);
 }
 
-void SdlAudio::StopMusic() {
+void SdlAudio::Stop() {
   playing_ = false;
   paused_ = false;
   if (open_) Mix_HaltChannel(MUSIC_CHANNEL);
 }
 
-void SdlAudio::SetMusicVolume(float volume) {
-  if (open_) Mix_Volume(MUSIC_CHANNEL, MixVolume(volume));
+void SdlAudio::SetVolume(float volume) {
+  volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+  if (open_) Mix_Volume(MUSIC_CHANNEL, MixVolume(volume_));
 }
 
-float SdlAudio::MusicLength(const std::string& name) {
-  return static_cast<float>(Track(name).pcm.size() / 2) / static_cast<float>(SYNTH_RATE);
+double SdlAudio::Length() const {
+  return loaded_ ? static_cast<double>(loaded_->pcm.size() / 2) / static_cast<double>(SYNTH_RATE) : 0.0;
 }
 
-float SdlAudio::MusicPosition() const {
-  if (!playing_) return 0.0f;
+double SdlAudio::Position() const {
+  if (!playing_) return 0.0;
   const unsigned long long now = paused_ ? pausedAtMs_ : SDL_GetTicks64();
-  return static_cast<float>(now - startedMs_) / 1000.0f;
+  return std::min(Length(), static_cast<double>(now - startedMs_) / 1000.0);
 }
 
 }  // namespace orv::sdl

@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "game/platform/Audio.h"
+#include "game/platform/Music.h"
 
 struct Mix_Chunk;
 
 namespace orv::sdl {
 
 // Sound through SDL2_mixer: the generated effects on their own channels and one music channel.
-// Without an audio device the game runs silent.
-class SdlAudio final : public IAudio {
+// Music tracks are synthesised from their catalogue path (each path its own tune), so the game
+// ships no audio files. Without an audio device the game runs silent but keeps the timing.
+class SdlAudio final : public IAudio, public IMusicChannel {
  public:
   SdlAudio();
   ~SdlAudio() override;
@@ -24,17 +26,16 @@ class SdlAudio final : public IAudio {
   // Plays effect id at volume 0..1.
   void PlaySfx(SoundId id, float volume) override;
 
-  // Starts the generated track named name from its beginning, replacing the current one.
-  void PlayMusic(const std::string& name);
-  void PauseMusic();
-  void ResumeMusic();
-  void StopMusic();
-  // Music channel volume 0..1.
-  void SetMusicVolume(float volume);
-  // Length of the named track, seconds (generating it if needed).
-  float MusicLength(const std::string& name);
-  // Seconds played of the current track, pauses excluded.
-  float MusicPosition() const;
+  // The music channel: Load makes the track of a "Music/..." path.
+  bool Load(std::string_view path) override;
+  void Play() override;
+  void Pause() override;
+  void UnPause() override;
+  void Stop() override;
+  void SetVolume(float volume) override;
+  float Volume() const override { return volume_; }
+  double Length() const override;
+  double Position() const override;
 
   static constexpr float TRACK_SECONDS = 48.0f;
 
@@ -49,6 +50,8 @@ class SdlAudio final : public IAudio {
   bool open_ = false;
   std::array<Sample, 8> effects_{};
   std::map<std::string, Sample> tracks_;
+  Sample* loaded_ = nullptr;
+  float volume_ = 1.0f;
   unsigned long long startedMs_ = 0, pausedAtMs_ = 0;
   bool playing_ = false, paused_ = false;
 };
