@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,8 +61,7 @@ class GameManager : public IMatchFlow {
   bool isGameover = false;                // the match has ended; the table stops judging
 
   // ---- Injected sources ----
-  MatchPlayerSource playerSource;       // display names and the player on this device
-  std::function<bool()> vibrationEnabled;  // the vibration setting; unset means on
+  MatchPlayerSource playerSource;  // display names and the player on this device
 
   // ---- Callback lists ----
   CallbackList<> OnInitComplete;

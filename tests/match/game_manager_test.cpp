@@ -379,9 +379,12 @@ TEST_F(MatchTest, FoulMessagesUseTheDisplayNamesOfTheMode) {
   GameManager::ResetInstance();
   gm = GameManager::Instance();
   gm->GameMode = GameModes::PassAndPlay;
-  gm->playerSource.passAndPlayName = [](Players p) { return std::string(p == Players::PlayerOne ? "Cat" : "Dog"); };
   gm->Init();
-  gm->SetNames("ignored", "ignored");
+  gm->SetNames("PLAYER 1", "PLAYER 2");
+  EXPECT_EQ(gm->GetRuleString(FoulTypes::Break, Players::PlayerTwo, BallType::None), "Player 2 made an illegal break");
+  GameConfig::Instance().SetPlayer2Name("Zed");
+  EXPECT_EQ(gm->GetRuleString(FoulTypes::Break, Players::PlayerTwo, BallType::None), "Zed made an illegal break");
+  gm->playerSource.passAndPlayName = [](Players p) { return std::string(p == Players::PlayerOne ? "Cat" : "Dog"); };
   EXPECT_EQ(gm->GetRuleString(FoulTypes::Break, Players::PlayerTwo, BallType::None), "Dog made an illegal break");
   EXPECT_EQ(gm->GetRuleString(FoulTypes::TouchedWrongBallFirst, Players::PlayerOne, BallType::Stripe),
             "Cat failed to hit a stripe ball first");
@@ -534,7 +537,7 @@ TEST_F(MatchTest, DeviceServicesFollowTheMatchAndTheVibrationSetting) {
   SetDevice(&device);
   StartPassAndPlay();
   Pot(B::Ball3);
-  gm->vibrationEnabled = [] { return false; };
+  GameConfig::Instance().SetVibrate(false);
   Pot(B::Ball4);
   gm->Dispose();
   SetDevice(nullptr);
