@@ -6,6 +6,7 @@
 #include "game/match/ScoreManager.h"
 #include "game/match/TurnInfoHelper.h"
 #include "game/platform/Device.h"
+#include "game/shot/RayManager.h"
 #include "game/platform/Log.h"
 
 namespace orv {
@@ -83,6 +84,7 @@ void GameManager::Dispose() {
   player2_.reset();
   breakData_.reset();
   GameInput::Reset();
+  RayManager::ForceRecompute();
   OnDispose.Raise();
 }
 
@@ -182,6 +184,7 @@ void GameManager::SetSelectedPocket(int index) {
     return;
   }
   selectedPocket = index + 1;
+  call8BallPot = false;
 }
 
 Players GameManager::CurrentTurn() const { return turnManager_ ? turnManager_->CurrentTurn() : Players::None; }

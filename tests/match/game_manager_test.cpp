@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/platform/Device.h"
+#include "game/shot/RayManager.h"
 #include "tests/match/MatchFixture.h"
 
 namespace orv::test {
@@ -253,8 +254,10 @@ TEST_F(MatchTest, WinnerDecision) {
 
 TEST_F(MatchTest, CalledPocketIsRangeCheckedAndClearedAtTurnStart) {
   StartOnline(Players::PlayerOne);
+  gm->call8BallPot = true;
   gm->SetSelectedPocket(5);
   EXPECT_EQ(gm->selectedPocket, 6);
+  EXPECT_FALSE(gm->Call8BallPot());
   for (int bad : {-1, 6, 200}) {
     gm->SetSelectedPocket(bad);
     EXPECT_EQ(gm->selectedPocket, 6);
@@ -446,7 +449,9 @@ TEST_F(MatchTest, DisposeClearsTheMatchAndKeepsTheOptions) {
   StartComputer();
   gm->spinCount = 4;
   gm->isPaused = true;
+  RayManager::lastRotation = 30.0f;
   gm->Dispose();
+  EXPECT_EQ(RayManager::lastRotation, -1.0f);
   EXPECT_EQ(disposed, 1);
   EXPECT_EQ(gm->CurrentTurn(), Players::None);
   EXPECT_EQ(gm->Player1(), nullptr);
