@@ -51,6 +51,8 @@ bool StickBehaviour::ComputersTurn() const {
 }
 
 void StickBehaviour::Update() {
+  // Without the engine's clock, pointer and camera there is nothing to read.
+  if (clock_ == nullptr || pointer_ == nullptr || camera_ == nullptr) return;
   HandleInput();
   // The release animation runs on its own, also while the input is ignored.
   if (releasing_) StepRelease();
