@@ -25,11 +25,16 @@ int LastObjectBall(const std::vector<Ball>& balls) {
 // Whether a ball of radius rk lies in a leg's corridor: u is the leg's direction and v the vector
 // between the ball and the leg's starting point, oriented so that a ball along the leg makes an
 // angle below 90 degrees with u; in the way when that holds and the ball's distance from the line
-// (|v| sin angle) is below 2 rk. How far along the leg the ball lies is not compared.
-bool InCorridor(const Vector3& u, const Vector3& v, float rk) {
-  const CosSin a = AngleCosSin(u, v);
-  if (!(a.cos > 0.0f)) return false;
-  return v.Magnitude() * a.sin < 2.0f * rk;
+// (|v| sin angle) is below 2 rk. How far along the leg the ball lies is not compared. Worked on
+// squares (|v|^2 sin^2 = |v|^2 - (u.v)^2 / |u|^2) so the hot loop needs no root; a zero-length
+// vector counts as angle 0, distance 0, as the angle convention gives.
+bool InCorridor(const Vector3& u, float uu, const Vector3& v, float rk) {
+  const float vv = v.SqrMagnitude();
+  if (uu * vv < 1e-30f) return true;
+  const float uv = Dot(u, v);
+  if (!(uv > 0.0f)) return false;
+  const float limit = 2.0f * rk;
+  return vv - uv * uv / uu < limit * limit;
 }
 }  // namespace
 
@@ -76,16 +81,17 @@ void AIInput::BuildObstacles() {
     for (AIMapCorner& map : corners.maps) {
       const Vector3& pocket = deps_.passage[static_cast<size_t>(map.cornerNo)];
       const Vector3& b = PositionOf(ToInt(map.ballId));
-      const Vector3 afterDir = b - pocket;                  // pocket towards the object ball
-      const Vector3 beforeDir = map.ballIncidentAt - w;     // cue ball towards the ghost point
+      const Vector3 afterDir = b - pocket;               // pocket towards the object ball
+      const Vector3 beforeDir = map.ballIncidentAt - w;  // cue ball towards the ghost point
+      const float afterSqr = afterDir.SqrMagnitude(), beforeSqr = beforeDir.SqrMagnitude();
       for (int id = FIRST_OBJECT_BALL; id <= last; ++id) {
         const Ball& k = balls[static_cast<size_t>(id)];
         if (k.pocketed || ToBallId(id) == map.ballId) continue;
         const bool allowed = legal_[static_cast<size_t>(id)];
-        if (InCorridor(afterDir, k.Position() - pocket, k.radius)) {
+        if (InCorridor(afterDir, afterSqr, k.Position() - pocket, k.radius)) {
           allowed ? map.AddAllowedBallInWayAfterHit(k.id) : map.AddDisAllowedBallInWayAfterHit(k.id);
         }
-        if (InCorridor(beforeDir, map.ballIncidentAt - k.Position(), k.radius)) {
+        if (InCorridor(beforeDir, beforeSqr, map.ballIncidentAt - k.Position(), k.radius)) {
           allowed ? map.AddAllowedBallInWayBeforeHit(k.id) : map.AddDisAllowedBallInWayBeforeHit(k.id);
         }
       }
@@ -96,6 +102,9 @@ void AIInput::BuildObstacles() {
 std::vector<AIMapCorner> AIInput::GetPassedMaps() const {
   std::vector<AIMapCorner> passed;
   if (level >= MAX_LEVEL) return passed;
+  size_t total = 0;
+  for (const auto& corners : aiMapCorners) total += corners.maps.size();
+  passed.reserve(total);
   for (const auto& corners : aiMapCorners) {
     for (const AIMapCorner& map : corners.maps) {
       const int disallowed = map.NumberOfDisAllowedBallInWayBeforeHit() + map.NumberOfDisAllowedBallInWayAfterHit();
