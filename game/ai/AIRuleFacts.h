@@ -1,4 +1,5 @@
 #pragma once
+#include "game/ai/AIDependencies.h"
 #include "game/core/Enums.h"
 
 namespace orv {
@@ -12,6 +13,20 @@ struct AIRuleFacts {
   // The referee's legal target: on an open table every ball but the 8; otherwise a ball of the
   // shooter's group, and the 8 only while the shooter is on it.
   bool IsLegalTarget(BallId ball) const;
+};
+
+// A match reduced to its rule facts: the computer on turn, legal targets from the facts.
+class AIRuleFactsMatch : public IAIMatch {
+ public:
+  Players turn = Players::PlayerTwo;
+  bool gameOver = false;
+  AIRuleFacts facts;
+  CallbackList<Players> turnEnd;
+
+  Players CurrentTurn() const override { return turn; }
+  bool isValidBall(BallId ball) const override { return facts.IsLegalTarget(ball); }
+  bool IsGameOver() const override { return gameOver; }
+  CallbackList<Players>& OnTurnEndAction() override { return turnEnd; }
 };
 
 }  // namespace orv

@@ -11,6 +11,7 @@
 #include "game/core/Random.h"
 #include "game/platform/Engine.h"
 #include "game/table/Ball.h"
+#include "host/headless/ManualClock.h"
 
 namespace orv::aitest {
 
@@ -22,17 +23,8 @@ inline std::array<Vector3, 6> TestPassage() {
           Vector3{0.5f, 0.0f, 1.0f},  Vector3{0.625f, 0.0f, 0.0f}, Vector3{-0.625f, 0.0f, 0.0f}};
 }
 
-class FakeMatch : public IAIMatch {
- public:
-  Players turn = Players::PlayerTwo;
-  bool gameOver = false;
-  AIRuleFacts facts;
-  CallbackList<Players> turnEnd;
-  Players CurrentTurn() const override { return turn; }
-  bool isValidBall(BallId ball) const override { return facts.IsLegalTarget(ball); }
-  bool IsGameOver() const override { return gameOver; }
-  CallbackList<Players>& OnTurnEndAction() override { return turnEnd; }
-};
+using FakeMatch = AIRuleFactsMatch;
+
 
 class FakeGuide : public IAIGuide {
  public:
@@ -54,20 +46,6 @@ class FakeOnline : public IAIOnline {
   void SuicideWithAI() override { ++forfeits; }
 };
 
-class FakeClock : public IClock {
- public:
-  double now = 0.0;
-  float delta = 0.0f;
-  long long frames = 0;
-  double Now() const override { return now; }
-  float DeltaTime() const override { return delta; }
-  long long FrameCount() const override { return frames; }
-  void Advance(float dt) {
-    now += dt;
-    delta = dt;
-    ++frames;
-  }
-};
 
 // Sixteen balls in id order, all potted (off the table) until placed.
 struct TestTable {
@@ -76,7 +54,7 @@ struct TestTable {
   FakeMatch match;
   FakeGuide guide;
   FakeOnline online;
-  FakeClock clock;
+  ManualClock clock;
   SeededRandom random{7};
 
   TestTable() : balls(16) {

@@ -35,16 +35,16 @@ class Turn : public ::testing::Test {
       log.chosen.emplace_back(c ? ToInt(c->ballId) : -1, c ? c->cornerNo : -1);
       log.yawAtSearch.push_back(YawOf(Rotate(t.cueParent.rotation, Vector3::Forward())));
     });
-    ai_->OnStroke.Subscribe([this, &t](float) { strokeAt = t.clock.now; });
+    ai_->OnStroke.Subscribe([this, &t](float) { strokeAt = t.clock.Now(); });
     return *ai_;
   }
   // Frames of DT until the stroke or the time limit; HTTP completions are drained each frame.
   void RunFor(TestTable& t, double seconds, ScriptedHttp* http = nullptr) {
-    const double end = t.clock.now + seconds;
-    while (t.clock.now < end && strokeAt < 0) Frame(t, http);
+    const double end = t.clock.Now() + seconds;
+    while (t.clock.Now() < end && strokeAt < 0) Frame(t, http);
   }
   void Frame(TestTable& t, ScriptedHttp* http = nullptr) {
-    t.clock.Advance(DT);
+    t.clock.Tick(DT);
     if (http) http->Deliver();
     ai_->Update();
   }
@@ -98,7 +98,7 @@ TEST_F(Turn, WaitsThinkRotatesPausesAndStrikesOnTheClock) {
   Frame(t);  // the search runs on the next frame and starts the rotation
   ASSERT_EQ(log.levels, std::vector<int>{0});
   EXPECT_EQ(log.chosen[0], std::make_pair(1, 3));
-  const double searchAt = t.clock.now;
+  const double searchAt = t.clock.Now();
 
   SeededRandom draws(7);  // the same sequence the table's source gives
   const float duration = draws.Range(1.0f, 2.0f);
@@ -108,7 +108,7 @@ TEST_F(Turn, WaitsThinkRotatesPausesAndStrikesOnTheClock) {
   EXPECT_FLOAT_EQ(ai.LastAimAngle(), angle);
 
   // Halfway through the rotation the cue has turned about half way.
-  while (t.clock.now < searchAt + duration / 2) Frame(t);
+  while (t.clock.Now() < searchAt + duration / 2) Frame(t);
   EXPECT_NEAR(ai.CueYaw(), angle / 2, angle * DT / duration * 2 + 0.01f);
   EXPECT_EQ(ai.phase(), AIInput::Phase::Rotating);
 
