@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-// The economy's reads and writes of the settings store, with the caller's defaults for absent
-// keys. Without an installed store reads give the defaults and writes are dropped.
+// The economy's reads and writes of the settings store (through PersistentManager), with the
+// caller's defaults for absent keys, and the comma-joined list texts of its keys.
 namespace orv::prefs {
 
 int32_t GetInt(std::string_view key, int32_t fallback);

@@ -103,7 +103,10 @@ TEST_F(WalletTest, ChangesSaveAndNotify) {
   wallet.OnChipsChanged.Unsubscribe(h);
   EXPECT_EQ(changes, 4);
   EXPECT_EQ(wallet.Chips(), INT32_MAX);
-  EXPECT_GE(store.saves, 5);
+  EXPECT_GE(store.SaveCount(), 5);
+  // Every change was flushed: a process killed now keeps the balance.
+  store.DropUnsaved();
+  EXPECT_EQ(wallet.Chips(), INT32_MAX);
 }
 
 TEST_F(WalletTest, OnlineEntryFeeChargedAndOwedWhenTheBackendFails) {
