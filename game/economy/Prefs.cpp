@@ -1,8 +1,6 @@
 #include "game/economy/Prefs.h"
 
-#include <algorithm>
 #include <charconv>
-#include <limits>
 
 #include "game/account/PersistentManager.h"
 
@@ -15,13 +13,7 @@ std::string GetString(std::string_view key, std::string_view fallback) {
 }
 void SaveString(std::string_view key, std::string_view value) { PersistentManager::SaveString(key, value); }
 bool HasKey(std::string_view key) { return PersistentManager::HasKey(key); }
-void IncrementByCount(std::string_view key, int32_t count) {
-  // Counters saturate rather than wrap round to negative figures.
-  const int64_t sum = int64_t{GetInt(key, 0)} + count;
-  const int64_t clamped =
-      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-  PersistentManager::IncrementByCount(key, static_cast<int32_t>(clamped - GetInt(key, 0)));
-}
+void IncrementByCount(std::string_view key, int32_t count) { PersistentManager::IncrementByCount(key, count); }
 void Save() { PersistentManager::Save(); }
 
 std::string JoinInts(const std::vector<int32_t>& items) {

@@ -14,7 +14,7 @@ void SetInt(std::string_view key, int32_t value);
 std::string GetString(std::string_view key, std::string_view fallback);
 void SaveString(std::string_view key, std::string_view value);
 bool HasKey(std::string_view key);
-// Stores the stored integer (0 when absent) plus count, then flushes the store.
+// Stores the stored integer (0 when absent) plus count, saturating, then flushes the store.
 void IncrementByCount(std::string_view key, int32_t count);
 // Flushes every pending write to disk.
 void Save();
