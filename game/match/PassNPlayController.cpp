@@ -1,8 +1,6 @@
 #include "game/match/PassNPlayController.h"
 
 #include "game/account/GameConfig.h"
-#include "game/account/PersistentConstants.h"
-#include "game/account/PersistentManager.h"
 #include "game/match/GameManager.h"
 
 namespace orv {
@@ -62,20 +60,15 @@ void PassNPlayController::OnBtnPassNPlay() {
   }
   if (hooks_.showLoading) hooks_.showLoading();
   GameManager::Instance()->GameMode = GameModes::PassAndPlay;
-  fee_.DecreaseVirtualCurrency(price, [this](bool ok) { Charged(ok); });
-}
-
-void PassNPlayController::Charged(bool ok) {
-  const int price = fee_.PracticeFee();
-  if (!ok) {
-    // Owed to the backend: charged at the next login.
-    PersistentManager::SetInt(PersistentConstants::OfflineCoinsDeducted,
-                              PersistentManager::GetInt(PersistentConstants::OfflineCoinsDeducted, 0) + price);
-    PersistentManager::Save();
-  }
-  fee_.DecreaseChipsByAmount(price);
-  if (hooks_.startGameWithNames) hooks_.startGameWithNames(view_.player1Name, view_.player2Name);
-  if (hooks_.hideMenuPages) hooks_.hideMenuPages();
+  fee_.ChargePassAndPlayFee(
+      [this] {
+        if (hooks_.startGameWithNames) hooks_.startGameWithNames(view_.player1Name, view_.player2Name);
+        if (hooks_.hideMenuPages) hooks_.hideMenuPages();
+      },
+      [this] {
+        view_.playInteractable = true;
+        if (hooks_.openStore) hooks_.openStore();
+      });
 }
 
 void PassNPlayController::OnBtnMainMenuPassAndPlay() {

@@ -14,8 +14,9 @@ class IPassAndPlayFee {
   virtual int PracticeFee() const = 0;
   // Lowers the local balance (unchanged when the balance is smaller).
   virtual void DecreaseChipsByAmount(int amount) = 0;
-  // Charges the backend's currency; done(true) on success, done(false) on failure or offline.
-  virtual void DecreaseVirtualCurrency(int amount, std::function<void(bool)> done) = 0;
+  // Charges the fee at the backend (a failed charge is owed for the next login), then lowers the
+  // local balance and calls startMatch; opens the store instead when the balance is short.
+  virtual void ChargePassAndPlayFee(std::function<void()> startMatch, std::function<void()> openStore) = 0;
 };
 
 // What the window draws of the pass-and-play page (pager page 4).
@@ -61,8 +62,6 @@ class PassNPlayController {
   const PassNPlayView& View() const { return view_; }
 
  private:
-  void Charged(bool ok);
-
   IPassAndPlayFee& fee_;
   PassNPlayHooks hooks_;
   PassNPlayView view_;

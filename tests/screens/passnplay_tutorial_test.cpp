@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "Fakes.h"
 #include "game/account/GameConfig.h"
 #include "game/core/GameInput.h"
+#include "game/economy/InventoryManagementSystem.h"
+#include "game/economy/RoomData.h"
+#include "game/match/EconomyAdapters.h"
 #include "game/match/GameManager.h"
+#include "game/platform/Backend.h"
 #include "game/match/PassNPlayController.h"
 #include "game/match/TutorialController.h"
 #include "game/match/TutorialGameplay.h"
@@ -12,24 +19,19 @@
 namespace orv::test {
 namespace {
 
-struct FakeFee : IPassAndPlayFee {
-  int chips = 1000, fee = 100;
-  bool backendOk = true;
-  std::vector<int> charged;
-  int Chips() const override { return chips; }
-  int PracticeFee() const override { return fee; }
-  void DecreaseChipsByAmount(int a) override {
-    if (chips >= a) chips -= a;
-  }
-  void DecreaseVirtualCurrency(int a, std::function<void(bool)> done) override {
-    charged.push_back(a);
-    done(backendOk);
-  }
-};
+std::string ReadData(const char* name) {
+  std::ifstream f(std::string(ORVANEL_DATA_SOURCE_DIR) + "/" + name);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
 
+// The page on the real wallet, the shipped room catalogue and the backend (unreachable unless a
+// test installs one).
 struct PassNPlayFixture : ::testing::Test {
   ScopedStore settings;
-  FakeFee fee;
+  std::shared_ptr<RoomData> rooms = RoomManagerFactory::Create(ReadData("RoomData.json"));
+  EconomyPassAndPlayFee fee{rooms};
   int storeOpened = 0;
   std::vector<std::pair<std::string, std::string>> started;
   std::vector<std::string> toasts;
@@ -42,51 +44,71 @@ struct PassNPlayFixture : ::testing::Test {
     hooks.toast = [this](const std::string& t, float) { toasts.push_back(t); };
   }
   void TearDown() override {
+    SetBackend(nullptr);
     GameConfig::ResetInstance();
     GameManager::ResetInstance();
   }
 };
 
+struct AcceptingBackend : IBackend {
+  int decreased = 0;
+  void UpdatePlayerDataString(const PlayerDataMap&) override {}
+  void UpdateRewardDataString(const PlayerDataMap&, std::function<void()> ok, std::function<void()>) override { ok(); }
+  void UpdatePlayerStatistics(const PlayerStatisticsMap&) override {}
+  void AddUserVirtualCurrency(int32_t) override {}
+  void DecreaseVirtualCurrency(int32_t a) override {
+    decreased += a;
+    if (virtualCurrencyListener) virtualCurrencyListener->OnVirtualCurrencyUpdated();
+  }
+  void UpdateAnalytics(const std::string&, const std::map<std::string, float>&) override {}
+};
+
 TEST_F(PassNPlayFixture, FeePaths) {
+  const int price = rooms->PracticeFee();
+  ASSERT_GT(price, 0);
   struct Case {
     const char* name;
     int chips;
-    bool backendOk;
+    bool reachable;
     int chipsAfter;
     int owed;
     bool starts;
   };
   const Case cases[] = {
-      {"backend charge succeeds", 1000, true, 900, 0, true},
-      {"backend unreachable: fee owed, match still starts", 1000, false, 900, 100, true},
-      {"exactly the fee is enough", 100, true, 0, 0, true},
-      {"fewer coins than the fee opens the store", 99, true, 99, 0, false},
+      {"backend charge succeeds", 1000, true, 1000 - price, 0, true},
+      {"backend unreachable: fee owed, match still starts", 1000, false, 1000 - price, price, true},
+      {"exactly the fee is enough", price, true, 0, 0, true},
+      {"fewer coins than the fee opens the store", price - 1, true, price - 1, 0, false},
   };
   for (const auto& c : cases) {
     settings.store.DeleteAll();
     started.clear();
     storeOpened = 0;
-    fee.chips = c.chips;
-    fee.backendOk = c.backendOk;
+    AcceptingBackend backend;
+    SetBackend(c.reachable ? &backend : nullptr);
+    InventoryManagementSystem::Instance().OverrideChips(c.chips);
     PassNPlayController page(fee, hooks);
     page.Open(true);
     page.OnBtnPassNPlay();
-    EXPECT_EQ(fee.chips, c.chipsAfter) << c.name;
+    EXPECT_EQ(InventoryManagementSystem::Instance().Chips(), c.chipsAfter) << c.name;
     EXPECT_EQ(settings.store.GetInt("OfflineCoinsDeducted").value_or(0), c.owed) << c.name;
     EXPECT_EQ(started.size(), c.starts ? 1u : 0u) << c.name;
     EXPECT_EQ(storeOpened, c.starts ? 0 : 1) << c.name;
     if (c.starts) {
+      EXPECT_EQ(backend.decreased, c.reachable ? price : 0) << c.name;
       EXPECT_EQ(GameManager::Instance()->GameMode, GameModes::PassAndPlay) << c.name;
       EXPECT_EQ(started[0], std::make_pair(std::string("Player 1"), std::string("Player 2"))) << c.name;
       page.OnBtnPassNPlay();  // disabled once pressed
       EXPECT_EQ(started.size(), 1u) << c.name;
     } else {
-      EXPECT_TRUE(page.View().playInteractable) << c.name;
+      EXPECT_TRUE(page.View().playInteractable) << c.name;  // usable again after buying coins
     }
+    SetBackend(nullptr);
   }
 }
 
 TEST_F(PassNPlayFixture, NamesAreStoredAndShownOnTheNextVisit) {
+  InventoryManagementSystem::Instance().OverrideChips(1000);
   {
     PassNPlayController page(fee, hooks);
     page.Open(false);
@@ -119,16 +141,17 @@ TEST_F(PassNPlayFixture, EditingHidesTheMenuAndPlaysTheSoundOnce) {
 }
 
 TEST_F(PassNPlayFixture, MainMenuEntryChargesLocallyWithFixedNames) {
+  const int price = rooms->PracticeFee();
   PassNPlayController page(fee, hooks);
-  fee.chips = 50;
+  InventoryManagementSystem::Instance().OverrideChips(price - 1);
   page.OnBtnMainMenuPassAndPlay();
   EXPECT_EQ(toasts.back(), "You do not have enough Chips");
   EXPECT_TRUE(started.empty());
-  fee.chips = 150;
+  InventoryManagementSystem::Instance().OverrideChips(price + 7);
   page.OnBtnMainMenuPassAndPlay();
-  EXPECT_EQ(toasts.back(), "100 Chips are deducted from your wallet");
-  EXPECT_EQ(fee.chips, 50);
-  EXPECT_TRUE(fee.charged.empty());
+  EXPECT_EQ(toasts.back(), std::to_string(price) + " Chips are deducted from your wallet");
+  EXPECT_EQ(InventoryManagementSystem::Instance().Chips(), 7);
+  EXPECT_EQ(settings.store.GetInt("OfflineCoinsDeducted").value_or(0), 0);  // no backend charge
   EXPECT_EQ(started.back(), std::make_pair(std::string("PLAYER 1"), std::string("PLAYER 2")));
 }
 
