@@ -37,6 +37,7 @@ MatchScene::MatchScene(const Setup& setup, Scheduler& scheduler, float screenW, 
   GameInput::spin = {};
   gm_.GameMode = setup.mode;
   gm_.AIEnabled = setup.vsComputer;
+  gm_.isTutorialOn = setup.tutorial;
   cue_.SetView(this);
   stick_.OnShotRelease.Subscribe([this](float power) { cue_.OnShotRelease(power); });
   stick_.onMoveCueBall = [this](bool enable) { cue_.OnMoveCueBall(enable); };
@@ -74,7 +75,24 @@ MatchScene::MatchScene(const Setup& setup, Scheduler& scheduler, float screenW, 
   Layout(screenW, screenH);
 }
 
+void MatchScene::SetTutorialHooks(std::function<void()> ballDropped, std::function<void()> shotEnded) {
+  tutorialDrop_ = gm_.OnTutorialComplete.Subscribe(std::move(ballDropped));
+  tutorialShot_ = gm_.OnTurnEndAction.Subscribe([fn = std::move(shotEnded)](Players) { fn(); });
+}
+
+void MatchScene::TogglePause() {
+  if (results_ || setup_.tutorial) return;
+  if (pauseOpen_) {
+    pauseOpen_ = false;
+    gm_.isPaused = false;
+  } else {
+    hud_->OnBtnPausePressed();
+  }
+}
+
 MatchScene::~MatchScene() {
+  gm_.OnTutorialComplete.Unsubscribe(tutorialDrop_);
+  gm_.OnTurnEndAction.Unsubscribe(tutorialShot_);
   computer_.reset();
   autoplayer_.reset();
   results_.reset();
@@ -104,6 +122,29 @@ void MatchScene::Start(double now) {
   gm_.Init();
   gm_.SetNames(setup_.name1, setup_.name2);
   hud_->SetGameStartAt(now);
+  if (setup_.tutorial) {
+    // The tutorial table: the cue ball and the blue 2 lined up with the far corner pocket; nothing
+    // else is on the table and the cue ball cannot be moved by hand.
+    gm_.isTutorialOn = true;
+    GameInput::MoveCueBall = false;
+    for (Ball& b : balls_.balls) {
+      if (b.id == BallId::CueBall || b.id == BallId::Ball2) continue;
+      b.pocketed = true;
+      b.potComplete = true;
+      b.ball.visible = false;
+    }
+    const float y = TableLayout::Default().ballHeight;
+    auto put = [&](BallId id, float x, float z) {
+      Ball& b = balls_[id];
+      b.ball.position = b.initialPositionBF = b.lastInitialPositionBF = b.ballOriginalPosition = {x, y, z};
+    };
+    put(BallId::Ball2, 0.45f, 0.6f);
+    put(BallId::CueBall, 0.4368f, -0.2f);
+    cue_.cueParent.position = balls_.CueBall().ball.position;
+    cue_.SetAimDirection({0, 0, 1});
+    slider_.interactable = true;
+    return;
+  }
   hud_->Init();
   if (setup_.mode == GameModes::PassAndPlay) {
     gm_.OnTurnStart(Players::PlayerOne);
@@ -123,6 +164,7 @@ void MatchScene::Update(const IPointer& pointer, float screenW, float screenH) {
   Layout(screenW, screenH);
   if (!pauseOpen_ && !results_) {
     sliderBounds_.Update(pointer);
+    if (pointer.Pressed() && slider_.area.Contains(pointer.Position()) && onSliderTouched) onSliderTouched();
     slider_.Update(pointer);
     if (pointer.Pressed() && hud_->View().spinButtonInteractable) {
       const Vector2 p = pointer.Position();
@@ -137,9 +179,10 @@ void MatchScene::Update(const IPointer& pointer, float screenW, float screenH) {
   if (autoplayer_) autoplayer_->Update();
 }
 
-void MatchScene::Draw(sdl::Canvas& canvas, sdl::TableRenderer& table, const sdl::TopDownCamera& camera, float dt) {
+void MatchScene::Draw(sdl::Canvas& canvas, sdl::TableRenderer& table, const sdl::TopDownCamera& camera, float dt,
+                      bool showTable) {
   sdl::TableRenderer::Frame f;
-  f.balls = tableOff_ ? nullptr : &balls_;
+  f.balls = tableOff_ || !showTable ? nullptr : &balls_;
   f.dt = dt;
   const bool aiming = !tableOff_ && !cue_.resetDue && !gm_.isGameover;
   f.cue.visible = aiming && stickVisible_;
@@ -162,11 +205,20 @@ void MatchScene::Draw(sdl::Canvas& canvas, sdl::TableRenderer& table, const sdl:
   if (tableOff_) return;
 
   HudRenderer hud(canvas);
+  if (setup_.tutorial) {
+    if (powerHint_ >= 0.0f && !GameInput::Pulled && slider_.Value() == 0.0f) {
+      hud.DrawSlider(layout_, powerHint_, true);  // the hint runs the bar up until it is touched
+    } else if (powerHint_ >= 0.0f || GameInput::Pulled) {
+      hud.DrawSlider(layout_, slider_.Value(), true);
+    }
+    powerHint_ = -1.0f;
+    return;
+  }
   const HudView& v = hud_->View();
   hud.DrawPanel(layout_, hud_->LeftPanel().View(), true, !hud_->LeftPanel().View().isGray);
   hud.DrawPanel(layout_, hud_->RightPanel().View(), false, !hud_->RightPanel().View().isGray);
   if (v.stickControlsVisible) {
-    hud.DrawSlider(layout_, slider_, slider_.interactable);
+    hud.DrawSlider(layout_, slider_.Value(), slider_.interactable);
     hud.DrawSpinButton(layout_, GameInput::spin, v.spinButtonInteractable);
   }
   if (v.callPotTextVisible) hud.DrawCentreText(layout_, "Select a pocket for the 8 ball", layout_.height * 0.85f, 22);

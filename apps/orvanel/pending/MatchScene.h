@@ -34,6 +34,7 @@ class MatchScene final : private IShotView {
     GameModes mode = GameModes::PassAndPlay;
     bool vsComputer = false;  // the computer plays PlayerTwo
     bool autoplay = false;    // the computer plays the person's turns too
+    bool tutorial = false;    // the first-start tutorial: two balls, nothing judged
     std::string name1 = "Player 1", name2 = "Player 2";
   };
 
@@ -47,11 +48,22 @@ class MatchScene final : private IShotView {
   void FixedStep();
   // Per frame: the controls, the stick, the guide, the computer, the page.
   void Update(const IPointer& pointer, float screenW, float screenH);
-  void Draw(sdl::Canvas& canvas, sdl::TableRenderer& table, const sdl::TopDownCamera& camera, float dt);
+  // showTable false: the tutorial's table objects are still hidden.
+  void Draw(sdl::Canvas& canvas, sdl::TableRenderer& table, const sdl::TopDownCamera& camera, float dt, bool showTable = true);
   // Draws the menus of the match: pause button and page, the results page.
   void DrawUi();
 
+  // Tutorial: a ball dropped, and each tutorial shot ended.
+  void SetTutorialHooks(std::function<void()> ballDropped, std::function<void()> shotEnded);
+  // Tutorial: the power bar's hint value while the bar has not been touched (-1 none).
+  void SetTutorialPowerHint(float value) { powerHint_ = value; }
+  std::function<void()> onSliderTouched;
+  // Opens or closes the pause page (the Escape key).
+  void TogglePause();
+
   bool ResultsShown() const { return results_ != nullptr; }
+  RayManager& Guide() { return guide_; }
+  CueController& Cue() { return cue_; }
   bool WantsHome() const { return wantsHome_; }
   BallManager& Balls() { return balls_; }
   NotificationQueue& Banners() { return banners_; }
@@ -94,6 +106,9 @@ class MatchScene final : private IShotView {
   bool wantsHome_ = false;
   bool tableOff_ = false;
   float screenW_ = 0, screenH_ = 0;
+  float powerHint_ = -1.0f;
+  CallbackList<>::Handle tutorialDrop_ = 0;
+  CallbackList<Players>::Handle tutorialShot_ = 0;
 };
 
 }  // namespace orv::app
