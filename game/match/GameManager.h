@@ -102,6 +102,7 @@ class GameManager : public IMatchFlow, public IStickMatch {
   const std::vector<BallContactPair>& ShotBallContactPairs() const override;
   bool AssignedBallInThisTurn() const override { return assignedBallInthisTurn; }
   const BreakData& GetBreakData() const override;
+  // Empties the shot record; a group assignment made during the discarded shot is undone with it.
   void OverrideTurnInfo() override;
   void UndoBallTypeAssignment() override;
   void OverrideMovedRailContactPairBalls(const std::vector<BallId>& movedBalls, const std::vector<BallId>& railHitBalls,
