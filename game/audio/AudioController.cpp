@@ -2,16 +2,16 @@
 
 #include <cmath>
 
+#include "game/account/GameConfig.h"
 #include "game/platform/Log.h"
 #include "game/platform/Music.h"
-#include "game/screens/DisplaySettings.h"
 
 namespace orv {
 
 AudioController::AudioController(Scheduler& scheduler, std::vector<MusicData> tracks,
                                  std::function<double()> random01, bool tutorialRunning)
     : scheduler_(scheduler), musicbg(std::move(tracks)) {
-  if (auto* ch = MusicChannel()) ch->SetVolume(DisplaySettings::MusicVolume());
+  if (auto* ch = MusicChannel()) ch->SetVolume(GameConfig::Instance().MusicVolume());
   Shuffle(musicbg, random01);
   if (!tutorialRunning) ShowPopup(OPENING_SONG, OPENING_ARTIST);
 }
@@ -34,7 +34,7 @@ void AudioController::Shuffle(std::vector<MusicData>& list, const std::function<
 }
 
 void AudioController::PlayAudioSFX(SoundId id, float multiplier) {
-  const float volume = DisplaySettings::SFXVolume() * multiplier;
+  const float volume = GameConfig::Instance().SFXVolume() * multiplier;
   if (!(volume > 0.0f)) return;
   PlaySound(id, volume);
 }
@@ -53,7 +53,7 @@ void AudioController::ShowPopup(const std::string& song, const std::string& arti
 
 void AudioController::StartShuffling() {
   scheduler_.Cancel(fade_);
-  if (auto* ch = MusicChannel()) ch->SetVolume(DisplaySettings::MusicVolume());
+  if (auto* ch = MusicChannel()) ch->SetVolume(GameConfig::Instance().MusicVolume());
   PlayCurrent();
 }
 

@@ -1,5 +1,7 @@
 #include "game/match/GameOverController.h"
 
+#include <cstdint>
+
 #include "game/audio/AudioController.h"
 #include "game/core/VectorMath.h"
 #include "game/screens/TextFormat.h"
@@ -74,7 +76,8 @@ void GameOverController::SetPostMatchData(Players playerWon) {
   view_.potVisible = !tournament;
   room_ = economy_->GetOnlineRoomDetails(match_.CurrenRoomId());
   const int entry = room_.isFullBid ? economy_->FullBidRoomEntryFee() : room_.EntryFee;
-  prize_ = entry * room_.PrizeFactor;
+  const int64_t prize = static_cast<int64_t>(entry) * room_.PrizeFactor;
+  prize_ = prize > INT32_MAX ? INT32_MAX : (prize < 0 ? 0 : static_cast<int>(prize));
   view_.PrizeChips = FormatThousands(prize_);
 
   const bool won = playerWon == localPlayer_;
@@ -139,11 +142,7 @@ void GameOverController::AfterCountUp() {
 
 void GameOverController::PayPrize() {
   if (match_.IsTournament() || !economy_) return;
-  economy_->AddChips(prize_);
-  backend_->UpdatePlayerStatistics({{"CoinsWon", prize_}});
-  backend_->UpdatePlayerStatistics({{backend_->LocationCode() + "CoinsWon", prize_}});
-  backend_->UpdatePlayerStatistics({{economy_->CurrentRank() + "CoinsWon", prize_}});
-  backend_->AddUserVirtualCurrency(prize_);
+  economy_->GivePrizeAmountToWinner(prize_);
 }
 
 void GameOverController::SetGameplayTime(double seconds) {

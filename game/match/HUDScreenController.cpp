@@ -3,7 +3,8 @@
 #include "game/audio/AudioController.h"
 #include "game/core/Easing.h"
 #include "game/core/GameInput.h"
-#include "game/screens/DisplaySettings.h"
+#include "game/match/GameProperties.h"
+#include "game/account/GameConfig.h"
 #include "game/screens/TextFormat.h"
 
 namespace orv {
@@ -180,9 +181,9 @@ void HUDScreenController::OnTurnEnd(Players) {
     isBallTypeFlyerShown = true;
     if (PassAndPlay()) {
       const std::string who = turn == Players::PlayerOne ? "Player 1 is " : "Player 2 is ";
-      banners_.Enqueue(who + ToLowerAscii(GroupName(match_.GetBallType(turn))));
+      banners_.Enqueue(who + ToLowerAscii(std::string(GameProperties::GetStringFor(match_.GetBallType(turn)))));
     } else {
-      banners_.Enqueue("You are " + ToLowerAscii(GroupName(match_.GetBallType(myPlayerNumber_))));
+      banners_.Enqueue("You are " + ToLowerAscii(std::string(GameProperties::GetStringFor(match_.GetBallType(myPlayerNumber_)))));
     }
   }
 
@@ -201,13 +202,13 @@ void HUDScreenController::OnTurnEnd(Players) {
 }
 
 std::string HUDScreenController::BallInHandName(Players other) const {
-  if (PassAndPlay()) return other == Players::PlayerOne ? DisplaySettings::Player1Name() : DisplaySettings::Player2Name();
+  if (PassAndPlay()) return other == Players::PlayerOne ? GameConfig::Instance().Player1Name() : GameConfig::Instance().Player2Name();
   return other == myPlayerNumber_ ? local_.name : opponent_.name;
 }
 
-void HUDScreenController::OnPassMessage(const std::string& text, int32_t foul, Players player) {
+void HUDScreenController::OnPassMessage(const std::string& text, FoulTypes foul, Players player) {
   banners_.Enqueue(text);
-  if (foul != FOUL_NONE && foul != FOUL_POCKETING_OPPONENT_BALL && player != Players::None) {
+  if (foul != FoulTypes::None && foul != FoulTypes::PocketingOpponentBall && player != Players::None) {
     banners_.Enqueue(BallInHandName(Other(player)) + " has a ball in hand");
   }
 }

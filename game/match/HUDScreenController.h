@@ -5,6 +5,7 @@
 
 #include "game/core/Enums.h"
 #include "game/core/Scheduler.h"
+#include "game/match/FoulTypes.h"
 #include "game/match/IMatchForDisplay.h"
 #include "game/match/PlayerController.h"
 #include "game/match/SpinSelector.h"
@@ -113,7 +114,7 @@ class HUDScreenController {
   void OnInitComplete();
   void OnTurnEnd(Players player);
   void OnGameOver(Players winner);
-  void OnPassMessage(const std::string& text, int32_t foul, Players player);
+  void OnPassMessage(const std::string& text, FoulTypes foul, Players player);
 
   // Buttons.
   void OnBtnPausePressed();

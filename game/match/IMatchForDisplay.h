@@ -44,12 +44,4 @@ class IMatchForDisplay {
   virtual bool RoomRequiresPocketCall() const { return false; }
 };
 
-// The rack order of a group: Ball1..Ball7 for solids, Ball9..Ball15 for stripes, none otherwise.
-std::vector<BallId> GroupBalls(BallType type);
-// "Solids", "Stripes" or "None".
-std::string GroupName(BallType type);
-// Foul values of the referee that matter to the display.
-inline constexpr int32_t FOUL_NONE = 0;
-inline constexpr int32_t FOUL_POCKETING_OPPONENT_BALL = 5;
-
 }  // namespace orv

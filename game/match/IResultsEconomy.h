@@ -30,21 +30,18 @@ class IResultsEconomy {
   // Entry fee of a full-bid room: the balance when matchmaking opened.
   virtual int FullBidRoomEntryFee() const = 0;
   virtual int Chips() const = 0;
-  virtual void AddChips(int amount) = 0;
+  // Pays a won room match's prize: wallet, the three "CoinsWon" statistics, the backend.
+  virtual void GivePrizeAmountToWinner(int prize) = 0;
 };
 
 // The hosted services the results page reports to. Offline every call is a no-op (the default).
 class IResultsBackend {
  public:
   virtual ~IResultsBackend() = default;
-  virtual void UpdatePlayerStatistics(const std::map<std::string, int>& statistics) { (void)statistics; }
-  virtual void AddUserVirtualCurrency(int amount) { (void)amount; }
   virtual void UpdateAnalytics(const std::string& event, const std::map<std::string, float>& fields) {
     (void)event;
     (void)fields;
   }
-  // The player's location code (statistic "<code>CoinsWon").
-  virtual std::string LocationCode() const { return ""; }
   virtual bool IsRewardedVideoAvailable() const { return false; }
   // Shows a "rewardedVideo" advertisement that grants `amount` coins when watched.
   virtual void ShowRewardedVideo(int amount) { (void)amount; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/VectorMath.h"
+#include "game/match/GameProperties.h"
 
 namespace orv {
 namespace {
@@ -46,7 +47,7 @@ int PlayerController::GetNoOfShiftsFor(int index, const std::vector<BallId>& bal
 
 std::vector<int> PlayerController::GetIndicesOfBallsToAnimate(BallType group, const std::vector<BallId>& credited,
                                                               const std::vector<BallId>& shotPocketed) {
-  const std::vector<BallId> balls = GroupBalls(group);
+  const std::vector<BallId>& balls = GameProperties::GetBallsForBallType(group);
   // Credited before this shot: the rack on screen still lists everything else.
   std::vector<BallId> earlier;
   for (BallId b : credited) {
@@ -89,7 +90,7 @@ void PlayerController::ReadjustAndSetData(BallType group, const std::vector<Ball
     rack.assign(1, RackSlot{BallId::Ball8, true, 1.0f});
     return;
   }
-  const std::vector<BallId> remaining = GetRemainingBalls(credited, GroupBalls(group));
+  const std::vector<BallId> remaining = GetRemainingBalls(credited, GameProperties::GetBallsForBallType(group));
   while (rack.size() > remaining.size()) {
     if (rack.size() == 1 && remaining.empty()) {
       rack[0].visible = false;

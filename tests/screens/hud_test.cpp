@@ -124,9 +124,9 @@ TEST_F(HudFixture, FoulMessageIsFollowedByBallInHandLine) {
   settings.store.SetString("com.vantorel.player2name", "Bob");
   Make();
   hud->Init();
-  hud->OnPassMessage("Ann pocketed cue ball", 2, Players::PlayerOne);
-  hud->OnPassMessage("quiet", 5, Players::PlayerTwo);  // pocketing an opponent ball: no ball in hand
-  hud->OnPassMessage("Ann is breaking", 0, Players::PlayerOne);
+  hud->OnPassMessage("Ann pocketed cue ball", FoulTypes::PocketedCueBall, Players::PlayerOne);
+  hud->OnPassMessage("quiet", FoulTypes::PocketingOpponentBall, Players::PlayerTwo);  // pocketing an opponent ball: no ball in hand
+  hud->OnPassMessage("Ann is breaking", FoulTypes::None, Players::PlayerOne);
   Note();
   Run(10.0);
   EXPECT_EQ(shown, (std::vector<std::string>{"Ann pocketed cue ball", "Bob has a ball in hand", "quiet",
@@ -139,7 +139,7 @@ TEST_F(HudFixture, OpponentFoulOnlineNamesTheLocalPlayer) {
   hud->SetLocalPlayer({"Me", 4, ""});
   hud->SetOpponent({"Rival", 9, ""});
   hud->OnGameStart(Players::PlayerTwo);
-  hud->OnPassMessage("Rival made an illegal break", 6, Players::PlayerOne);
+  hud->OnPassMessage("Rival made an illegal break", FoulTypes::Break, Players::PlayerOne);
   Note();
   Run(5.0);
   EXPECT_EQ(shown, (std::vector<std::string>{"Rival made an illegal break", "Me has a ball in hand"}));

@@ -27,20 +27,20 @@ struct FakeEconomy : IResultsEconomy {
   RoomCost GetOnlineRoomDetails(int) const override { return room; }
   int FullBidRoomEntryFee() const override { return fullBid; }
   int Chips() const override { return chips; }
-  void AddChips(int a) override { chips += a; }
+  std::vector<int> prizes;
+  void GivePrizeAmountToWinner(int p) override {
+    prizes.push_back(p);
+    chips += p;
+  }
 };
 
 struct FakeBackend : IResultsBackend {
-  std::vector<std::map<std::string, int>> stats;
-  int currency = 0, adAmount = -1;
+  int adAmount = -1;
   bool adAvailable = true;
   std::vector<std::pair<std::string, float>> analytics;
-  void UpdatePlayerStatistics(const std::map<std::string, int>& s) override { stats.push_back(s); }
-  void AddUserVirtualCurrency(int a) override { currency += a; }
   void UpdateAnalytics(const std::string& e, const std::map<std::string, float>& f) override {
     analytics.emplace_back(e, f.at("time"));
   }
-  std::string LocationCode() const override { return "NZ"; }
   bool IsRewardedVideoAvailable() const override { return adAvailable; }
   void ShowRewardedVideo(int amount) override { adAmount = amount; }
 };
@@ -85,10 +85,7 @@ TEST_F(ResultsFixture, ComputerMatchWonCountsThePrizeUpAndPaysIt) {
   EXPECT_EQ(v.slot1.levelText, "LV5");
   EXPECT_EQ(v.slot1.coinsText, "0");
   EXPECT_EQ(v.xpText, "+40 XP");
-  EXPECT_EQ(economy.chips, 2000);
-  EXPECT_EQ(backend.currency, 1000);
-  EXPECT_EQ(backend.stats, (std::vector<std::map<std::string, int>>{
-                               {{"CoinsWon", 1000}}, {{"NZCoinsWon", 1000}}, {{"BRONZECoinsWon", 1000}}}));
+  EXPECT_EQ(economy.prizes, std::vector<int>{1000});
   EXPECT_EQ(v.shareString,
             std::string("Hey! I just won in Orvanel Pool. Visit ") + GameOverController::DOWNLOAD_ADDRESS +
                 " for downloading the game.");
@@ -112,8 +109,7 @@ TEST_F(ResultsFixture, LostMatchShowsThePrizeOnTheWinnersSideAndPaysNothing) {
   EXPECT_TRUE(v.slot1.winner);
   EXPECT_EQ(v.slot2.coinsText, "0");
   EXPECT_EQ(v.xpText, "+10 XP");
-  EXPECT_EQ(economy.chips, 1000);
-  EXPECT_TRUE(backend.stats.empty());
+  EXPECT_TRUE(economy.prizes.empty());
   EXPECT_FALSE(v.adOfferVisible);
   RunFor(clock, sched, 3.1);
   EXPECT_EQ(v.slot1.coinsText, "1,000");
@@ -141,8 +137,7 @@ TEST_F(ResultsFixture, EventMatchShowsNoCoinsAndContinuesAtOnce) {
   EXPECT_FALSE(v.potVisible);
   EXPECT_TRUE(v.continueVisible);
   EXPECT_FALSE(page->IsCounting());
-  EXPECT_EQ(economy.chips, 1000);
-  EXPECT_EQ(backend.currency, 0);
+  EXPECT_TRUE(economy.prizes.empty());
   EXPECT_FALSE(v.adOfferVisible);
   EXPECT_TRUE(v.xpVisible);
 }
