@@ -49,16 +49,13 @@ class GameConfig {
   // While false the stored table size is not applied to the camera.
   static inline bool shouldEnableTableSize = false;
 
-  // Builds the room catalogue from the room JSON text; DataError on a bad catalogue, which keeps
-  // the previous one.
+  // Builds the room catalogue from the room JSON text (defined with RoomData, game/economy).
   void InitRoom(std::string_view json);
-  // Builds the event catalogue from the events JSON text, then InitViewedEvents; DataError on a
-  // bad catalogue, which keeps the previous one.
+  // Builds the event catalogue from the events JSON text, then InitViewedEvents (defined with
+  // EventsManager, game/events).
   void InitEvents(std::string_view json);
-  // InitViewedEvents with the ids of eventData's events in date order (none without a catalogue).
-  void InitViewedEvents();
-  // Sets currentEvents to these ids and viewdEvents to the non-empty ids stored in
-  // "ViewedEvents" (both cleared first).
+  // Sets currentEvents to the catalogue's ids in date order and viewdEvents to the non-empty
+  // ids stored in "ViewedEvents" (both cleared first).
   void InitViewedEvents(const std::vector<std::string>& eventIdsByDate);
   // Marks one event viewed: appends, stores the list, raises OnEventViewd; a known id is ignored.
   void AddViewdEvent(std::string_view eventID);

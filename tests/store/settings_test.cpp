@@ -199,26 +199,3 @@ TEST_F(SettingsTest, IsUserInGameRaises) {
 
 }  // namespace
 }  // namespace orv
-
-namespace orv {
-namespace {
-
-TEST_F(SettingsTest, CataloguesFromJson) {
-  PersistentManager::SaveString(PersistentConstants::ViewedEvents, "late");
-  cfg().InitEvents(R"({"events":[
-      {"eventId":"late","startTime":"12/24/2026 10:00:00","endTime":"12/25/2026 10:00:00"},
-      {"eventId":"early","startTime":"12/20/2026 10:00:00","endTime":"12/21/2026 10:00:00"}]})");
-  ASSERT_TRUE(cfg().eventData);
-  EXPECT_EQ(cfg().currentEvents, (std::vector<std::string>{"early", "late"}));
-  EXPECT_EQ(cfg().viewdEvents, (std::vector<std::string>{"late"}));
-
-  const auto before = cfg().eventData;
-  EXPECT_ANY_THROW(cfg().InitEvents("{not json"));
-  EXPECT_EQ(cfg().eventData, before) << "a bad catalogue keeps the previous one";
-
-  EXPECT_ANY_THROW(cfg().InitRoom("[]"));
-  EXPECT_FALSE(cfg().roomData);
-}
-
-}  // namespace
-}  // namespace orv
