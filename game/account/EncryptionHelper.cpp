@@ -19,7 +19,7 @@ size_t CharacterCount(std::string_view s) {
 }
 
 void CheckPassword(std::string_view password) {
-  if (IsWhiteSpace(password) || CharacterCount(password) < static_cast<size_t>(EncryptionHelper::MinPasswordLength)) {
+  if (!EncryptionHelper::IsValidPassword(password)) {
     throw ArgumentError("Must have a password of at least " + std::to_string(EncryptionHelper::MinPasswordLength) +
                             " characters!",
                         "password");
@@ -42,6 +42,10 @@ Bytes DeriveKey(std::string_view password, ByteView salt) {
   return Crypto().Pbkdf2HmacSha1(password, salt, EncryptionHelper::Iterations, KEY_BYTES);
 }
 }  // namespace
+
+bool EncryptionHelper::IsValidPassword(std::string_view password) {
+  return !IsWhiteSpace(password) && CharacterCount(password) >= static_cast<size_t>(MinPasswordLength);
+}
 
 Bytes EncryptionHelper::NewKey() { return Crypto().RandomBytes(KEY_BYTES); }
 

@@ -37,6 +37,9 @@ class EncryptionHelper {
   static constexpr int Iterations = 10000;
   static constexpr int MinPasswordLength = 12;
 
+  // Whether a password is accepted: not blank and at least MinPasswordLength characters.
+  static bool IsValidPassword(std::string_view password);
+
   // 32 fresh random bytes.
   static Bytes NewKey();
 

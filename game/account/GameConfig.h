@@ -86,6 +86,21 @@ class GameConfig {
   std::string Player2Name() const;  // default "Player 2"
   void SetPlayer2Name(std::string_view name);
 
+  // --- Encrypted cue data file -----------------------------------------------------------------
+  static constexpr const char* CUE_DATA_FILE = "CueSticksDatav0.2.json";  // in the data folder
+  static constexpr const char* SHIPPED_CUE_CATALOGUE = "CueSticksData.json";  // shipped with the game
+  // Full path of the cue data file: the data folder followed by "/CueSticksDatav0.2.json".
+  std::string CueStickDataPath() const;
+  // Whether the cue data file exists (start-up writes the shipped catalogue when it does not).
+  bool CueDataFileExists() const;
+  // Encrypts the text with the cue file password and, only then, replaces the file. Any failure
+  // (an empty text included) is logged as "Exception IO" and leaves the old file; returns success.
+  bool SaveCueStickDataFile(std::string_view text);
+  // The decrypted cue catalogue. A file that is missing or does not decrypt (altered, truncated,
+  // another password) is recreated from the shipped catalogue, with an error in the log for one
+  // that does not decrypt; empty text when there is no catalogue at all.
+  std::string GetCueDataFile();
+
   // --- Camera limits ----------------------------------------------------------------------------
   // Width over height of the current screen; 16:9 when no camera is installed.
   static float ScreenAspect();

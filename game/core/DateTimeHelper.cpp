@@ -72,9 +72,10 @@ std::optional<int64_t> DateTimeHelper::GetDateFromString(std::string_view text) 
   int offsetSeconds = 0;
   int first = 0;
   if (!c.Number(1, 4, first)) return std::nullopt;
+  const size_t firstDigits = c.i;
   if (c.Take('-')) {
     y = first;
-    if (c.i != 4 || !c.Number(2, 2, mo) || !c.Take('-') || !c.Number(2, 2, d)) return std::nullopt;
+    if (firstDigits != 4 || !c.Number(2, 2, mo) || !c.Take('-') || !c.Number(2, 2, d)) return std::nullopt;
     if (!c.End()) {
       if (!c.Take('T') && !c.Take(' ')) return std::nullopt;
       if (!ReadTime(c, h, mi, s)) return std::nullopt;

@@ -1,43 +1,20 @@
 #include "game/economy/Prefs.h"
 
-#include <algorithm>
 #include <charconv>
-#include <limits>
 
-#include "game/platform/SettingsStore.h"
+#include "game/account/PersistentManager.h"
 
 namespace orv::prefs {
 
-int32_t GetInt(std::string_view key, int32_t fallback) {
-  ISettingsStore* s = SettingsStore();
-  return s ? s->GetInt(key).value_or(fallback) : fallback;
-}
-void SetInt(std::string_view key, int32_t value) {
-  if (ISettingsStore* s = SettingsStore()) s->SetInt(key, value);
-}
+int32_t GetInt(std::string_view key, int32_t fallback) { return PersistentManager::GetInt(key, fallback); }
+void SetInt(std::string_view key, int32_t value) { PersistentManager::SetInt(key, value); }
 std::string GetString(std::string_view key, std::string_view fallback) {
-  ISettingsStore* s = SettingsStore();
-  if (!s) return std::string(fallback);
-  auto v = s->GetString(key);
-  return v ? *v : std::string(fallback);
+  return PersistentManager::GetString(key, fallback);
 }
-void SaveString(std::string_view key, std::string_view value) {
-  if (ISettingsStore* s = SettingsStore()) s->SetString(key, value);
-}
-bool HasKey(std::string_view key) {
-  ISettingsStore* s = SettingsStore();
-  return s && s->HasKey(key);
-}
-void IncrementByCount(std::string_view key, int32_t count) {
-  const int64_t sum = int64_t{GetInt(key, 0)} + count;
-  // Counters saturate rather than wrap round to negative figures.
-  const int64_t clamped = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-  SetInt(key, static_cast<int32_t>(clamped));
-  Save();
-}
-void Save() {
-  if (ISettingsStore* s = SettingsStore()) s->Save();
-}
+void SaveString(std::string_view key, std::string_view value) { PersistentManager::SaveString(key, value); }
+bool HasKey(std::string_view key) { return PersistentManager::HasKey(key); }
+void IncrementByCount(std::string_view key, int32_t count) { PersistentManager::IncrementByCount(key, count); }
+void Save() { PersistentManager::Save(); }
 
 std::string JoinInts(const std::vector<int32_t>& items) {
   std::string out;

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-// The economy's reads and writes of the settings store, with the caller's defaults for absent
-// keys. Without an installed store reads give the defaults and writes are dropped.
+// The economy's reads and writes of the settings store (through PersistentManager), with the
+// caller's defaults for absent keys, and the comma-joined list texts of its keys.
 namespace orv::prefs {
 
 int32_t GetInt(std::string_view key, int32_t fallback);
@@ -14,7 +14,7 @@ void SetInt(std::string_view key, int32_t value);
 std::string GetString(std::string_view key, std::string_view fallback);
 void SaveString(std::string_view key, std::string_view value);
 bool HasKey(std::string_view key);
-// Stores the stored integer (0 when absent) plus count, then flushes the store.
+// Stores the stored integer (0 when absent) plus count, saturating, then flushes the store.
 void IncrementByCount(std::string_view key, int32_t count);
 // Flushes every pending write to disk.
 void Save();

@@ -1,10 +1,12 @@
 #include "game/match/GameManager.h"
 
+#include "game/account/GameConfig.h"
 #include "game/core/GameInput.h"
 #include "game/match/RuleManager.h"
 #include "game/match/ScoreManager.h"
 #include "game/match/TurnInfoHelper.h"
 #include "game/platform/Device.h"
+#include "game/shot/RayManager.h"
 #include "game/platform/Log.h"
 
 namespace orv {
@@ -82,6 +84,7 @@ void GameManager::Dispose() {
   player2_.reset();
   breakData_.reset();
   GameInput::Reset();
+  RayManager::ForceRecompute();
   OnDispose.Raise();
 }
 
@@ -181,6 +184,7 @@ void GameManager::SetSelectedPocket(int index) {
     return;
   }
   selectedPocket = index + 1;
+  call8BallPot = false;
 }
 
 Players GameManager::CurrentTurn() const { return turnManager_ ? turnManager_->CurrentTurn() : Players::None; }
@@ -204,12 +208,14 @@ Players GameManager::LocalPlayer() const {
 }
 
 std::string GameManager::DisplayName(Players player) const {
-  if (GameMode == GameModes::PassAndPlay && playerSource.passAndPlayName) return playerSource.passAndPlayName(player);
-  if (GameMode != GameModes::PassAndPlay) {
-    const bool local = player == LocalPlayer();
-    if (local && playerSource.localName) return playerSource.localName();
-    if (!local && playerSource.opponentName) return playerSource.opponentName();
+  if (GameMode == GameModes::PassAndPlay) {
+    if (playerSource.passAndPlayName) return playerSource.passAndPlayName(player);
+    // The names entered on the pass-and-play page, which may differ from those given to SetNames.
+    return player == Players::PlayerOne ? GameConfig::Instance().Player1Name() : GameConfig::Instance().Player2Name();
   }
+  const bool local = player == LocalPlayer();
+  if (local && playerSource.localName) return playerSource.localName();
+  if (!local && playerSource.opponentName) return playerSource.opponentName();
   const PlayerProfile* profile = GetPlayerProfileForPlayer(player);
   if (profile && !profile->PlayerName.empty()) return profile->PlayerName;
   return "Player " + std::to_string(static_cast<int>(player) + 1);

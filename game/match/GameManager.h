@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,13 +12,14 @@
 #include "game/match/TurnInfo.h"
 #include "game/match/TurnManager.h"
 #include "game/shot/IMatchFlow.h"
+#include "game/shot/IStickMatch.h"
 
 namespace orv {
 
 // The one match controller: holds the state of the match being played, records the table's
 // reports, judges each shot with the eight-ball rules, starts and ends turns and announces what
 // happened through its callback lists. It outlives matches: Init prepares one, Dispose clears it.
-class GameManager : public IMatchFlow {
+class GameManager : public IMatchFlow, public IStickMatch {
  public:
   GameManager() = default;
   GameManager(const GameManager&) = delete;
@@ -62,8 +62,7 @@ class GameManager : public IMatchFlow {
   bool isGameover = false;                // the match has ended; the table stops judging
 
   // ---- Injected sources ----
-  MatchPlayerSource playerSource;       // display names and the player on this device
-  std::function<bool()> vibrationEnabled;  // the vibration setting; unset means on
+  MatchPlayerSource playerSource;  // display names and the player on this device
 
   // ---- Callback lists ----
   CallbackList<> OnInitComplete;
@@ -73,7 +72,8 @@ class GameManager : public IMatchFlow {
   CallbackList<> OnDisableMoveCueBallByHand;
   CallbackList<const std::string&, FoulTypes, Players> PassMessage;  // text, foul, player
   CallbackList<> OnTutorialComplete;
-  // Raised by Dispose so the aim guide and the stroke component forget their per-match state.
+  // Raised by Dispose after the input state and the aim guide are reset, so per-match flags of
+  // other parts (the stroke component's replay flag) are cleared too.
   CallbackList<> OnDispose;
 
   // ---- Match lifecycle ----
@@ -94,6 +94,8 @@ class GameManager : public IMatchFlow {
   void OnBallToBallContact(BallId ball1, BallId ball2) override;
   void OnPocketed(BallId ball, PocketId pocket) override;
   bool IsBreak() const override { return isBreak; }
+  bool IsPaused() const override { return isPaused; }
+  bool Call8BallPot() const override { return call8BallPot; }
   const std::vector<BallId>& ShotPocketedBalls() const override;
   const std::vector<BallId>& ShotMovedBalls() const override;
   const std::vector<BallId>& ShotRailHitBalls() const override;
@@ -118,8 +120,9 @@ class GameManager : public IMatchFlow {
   void DisableMoveCueBallByHand() override;
   // Sets the turn to the low bit of turn (0 PlayerOne, 1 PlayerTwo).
   void SetCurrentTurn(int turn);
-  // Calls pocket index 0..5 for the 8 (stored as PocketId index + 1); other values are refused.
-  void SetSelectedPocket(int index);
+  // Calls pocket index 0..5 for the 8 (stored as PocketId index + 1) and closes the pocket choice;
+  // other values are refused.
+  void SetSelectedPocket(int index) override;
 
   // ---- Queries ----
   GameModes GetGameMode() const override { return GameMode; }

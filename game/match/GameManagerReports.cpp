@@ -1,9 +1,9 @@
 // The table's reports during a shot, the replay of a received shot and the turn timer.
+#include "game/account/GameConfig.h"
 #include "game/match/GameConstants.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameProperties.h"
 #include "game/match/ScoreManager.h"
-#include "game/platform/Device.h"
 
 namespace orv {
 namespace {
@@ -36,7 +36,7 @@ void GameManager::OnPocketed(BallId ball, PocketId pocket) {
   if (!turnInfo_) return;
   RecordPocketedBall(ball, pocket);
   if (IsOnline()) CountOnlinePot(ball);
-  if (!vibrationEnabled || vibrationEnabled()) Device().Vibrate();
+  GameConfig::Instance().TapVibrate();  // the vibration setting decides
 }
 
 void GameManager::RecordPocketedBall(BallId ball, PocketId pocket) {

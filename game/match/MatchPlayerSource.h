@@ -7,8 +7,8 @@
 namespace orv {
 
 // Where the match controller takes the players' display names and which player this device plays.
-// Each source is set by the part that owns the fact; an unset one falls back to the names given to
-// SetNames and to PlayerOne on this device.
+// Each source is set by the part that owns the fact. Unset, the pass-and-play names are the
+// configured ones, the other names those given to SetNames, and this device plays PlayerOne.
 struct MatchPlayerSource {
   std::function<Players()> localPlayer;                 // online: the player number of this device
   std::function<std::string(Players)> passAndPlayName;  // the configured pass-and-play names

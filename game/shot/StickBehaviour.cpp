@@ -7,7 +7,6 @@
 #include "game/core/Rounding.h"
 #include "game/core/VectorMath.h"
 #include "game/platform/Engine.h"
-#include "game/platform/SettingsStore.h"
 #include "game/shot/IStickMatch.h"
 #include "game/shot/RayManager.h"
 #include "game/table/BallManager.h"
@@ -26,13 +25,6 @@ float DeltaAngle(float a, float b) {
 float ViewportDistance(Vector2 a, Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
-
-int CueSensetivityFromSettings(const ISettingsStore* store) {
-  if (store == nullptr) return 1;
-  const auto v = store->GetInt(CUE_SENSETIVITY_KEY);
-  // A stored value outside the three settings (0 would divide the turn by zero) means the default.
-  return (v && *v >= 1 && *v <= 3) ? *v : 1;
-}
 
 StickBehaviour::StickBehaviour(Transform& pivot, BallManager& ballManager, IStickMatch& match,
                                IStickNetwork* network, IClock* clock, IPointer* pointer, ICamera* camera)
@@ -59,6 +51,8 @@ bool StickBehaviour::ComputersTurn() const {
 }
 
 void StickBehaviour::Update() {
+  // Without the engine's clock, pointer and camera there is nothing to read.
+  if (clock_ == nullptr || pointer_ == nullptr || camera_ == nullptr) return;
   HandleInput();
   // The release animation runs on its own, also while the input is ignored.
   if (releasing_) StepRelease();
@@ -108,7 +102,9 @@ void StickBehaviour::AimHandler() {
     initialAngle = AimAngle(FingerViewport());
   } else if (pointer_->Held()) {
     const float a = AimAngle(FingerViewport());
-    const float turn = DeltaAngle(a, initialAngle) / static_cast<float>(CueSensetivity > 0 ? CueSensetivity : 1);
+    // A sensitivity outside the three settings would stall or flip the aim: treat it as 1.
+    const int sens = (CueSensetivity >= 1 && CueSensetivity <= 3) ? CueSensetivity : 1;
+    const float turn = DeltaAngle(a, initialAngle) / static_cast<float>(sens);
     pivot_.rotation = NormalizeQ(pivot_.rotation * Quaternion::AngleAxisDeg(turn, Vector3::Up()));
     initialAngle = a;
   }

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <string_view>
 #include <vector>
 
 #include "game/core/CallbackList.h"
@@ -16,7 +15,6 @@ class IStickNetwork;
 class IClock;
 class IPointer;
 class ICamera;
-class ISettingsStore;
 
 // Stick offsets along its own axis, metres: at rest and fully pulled.
 inline constexpr float STICK_REST_OFFSET = -1.219f;
@@ -33,13 +31,11 @@ inline constexpr float BREAK_LINE_Z = -0.578f;
 // Interval between sends of a held cue ball's position, seconds.
 inline constexpr float HAND_SEND_INTERVAL = 0.1f;
 
-// Settings key of the aiming sensitivity (1 fast, 2 medium, 3 slow).
-inline constexpr std::string_view CUE_SENSETIVITY_KEY = "com.vantorel.cuesensetivity";
-// The stored sensitivity; 1 when absent or outside 1..3.
-int CueSensetivityFromSettings(const ISettingsStore* store);
-
 // Turns the player's touches into the aim, the pull and release of the cue, the placement of the
-// cue ball when it is in hand and the call of the black ball's pocket. Runs once per frame.
+// cue ball when it is in hand and the call of the black ball's pocket. Runs once per frame, after
+// the user interface (SliderBounds, then ForceSlider) has seen the pointer and before the guide.
+// The aim turns with the finger when the camera shows +x to the right of +z (screen up +z, right
+// +x; or screen right +z, up -x): a mirrored view would turn the stick against the finger.
 class StickBehaviour {
  public:
   // pivot is the cue's pivot at the cue ball (the stroke component's cueParent).
@@ -56,7 +52,8 @@ class StickBehaviour {
   // Shows (true) or hides the stick and the guide: the stroke component's OnMoveCueBall.
   std::function<void(bool)> onMoveCueBall;
 
-  // 1 fast, 2 medium, 3 slow: the stick turns 1/CueSensetivity of the finger's turn.
+  // 1 fast, 2 medium, 3 slow (GameConfig's setting): the stick turns 1/CueSensetivity of the
+  // finger's turn.
   int CueSensetivity = 1;
 
   Transform stick;                    // local position z is the pull offset

@@ -59,6 +59,32 @@ class Ball {
 
   const Vector3& Position() const { return ball.position; }
 
+  // One fixed step of the ball's motion (skipped by the table for a hidden ball).
+  void FixedStep();
+  // Predicts the ball this one touches next along its line of travel and where (nextBallId, hitAt).
+  void OnHit();
+  // Resolves the predicted contact with nextBallId by an elastic exchange along the line of centres.
+  void Distribute();
+  // Pocket-zone test of this ball; true means the straight cushions are not to be tested.
+  bool checkforPockets();
+
+  // Kinetic energy of speed u, joules.
+  float GetCurrentKineticEnergy(float u) const { return 0.5f * mass * u * u; }
+  // Speed of kinetic energy e, m/s.
+  float GetVelocityFromKineticEnergy(float e) const;
+  // Friction work over distance d metres, joules (reduced after a contact, without g while falling).
+  float GetEnergyAtDistance(float d) const;
+  // Energy a cushion takes, joules.
+  float GetEnergyLossHitOnCushion() const;
+  // Energy a ball-to-ball contact takes, joules (less on the break).
+  float GetEnergyLossOnBallToBallHit() const;
+  // Velocity of the ball's contact point with the cloth (spin counted 30 times under the boost).
+  Vector3 GetRelativeVelocity() const;
+  // Reflects the velocity about a unit normal, keeping its speed; the loss follows next step.
+  void ReflectAlong(const Vector3& normal);
+  // The direction the velocity would have after ReflectAlong; changes nothing.
+  Vector3 ReflectAlongTest(const Vector3& normal) const;
+
   // Ball creation: the rack position and both step positions become the current position.
   void OnCreated(BallManager* manager);
   // Clears the pot and motion state (used for every ball, not only the cue ball).
@@ -67,6 +93,10 @@ class Ball {
   void HardResetBalls();
   // Puts a potted cue ball back on its rack position, pushed off a ball that covers it.
   void ResetCueBallPosition();
+
+ private:
+  // Reflection off a straight cushion with unit normal n, turned by the side spin.
+  void ReflectOffCushion(const Vector3& n);
 };
 
 }  // namespace orv

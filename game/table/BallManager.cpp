@@ -1,11 +1,24 @@
 #include "game/table/BallManager.h"
 
+#include "game/table/IMatchReports.h"
+#include "game/table/TableLayout.h"
+
 namespace orv {
 namespace {
 BallManager* g_instance = nullptr;
 }
 
-BallManager::BallManager(const std::vector<BallSetup>& setups, IMatchReports* reports) : reports_(reports) {
+BallManager::BallManager(const std::vector<BallSetup>& setups, IMatchReports* reports)
+    : pockets(TableLayout::Default().pockets), reports_(reports) {
+  Build(setups);
+}
+
+BallManager::BallManager(const TableLayout& layout, IMatchReports* reports)
+    : pockets(layout.pockets), reports_(reports) {
+  Build(layout.BallSetups());
+}
+
+void BallManager::Build(const std::vector<BallSetup>& setups) {
   balls.resize(setups.size());
   for (size_t i = 0; i < setups.size(); ++i) {
     Ball& b = balls[i];
@@ -27,8 +40,15 @@ BallManager::~BallManager() {
 
 BallManager* BallManager::Instance() { return g_instance; }
 
+bool BallManager::IsBreak() const { return reports_ != nullptr && reports_->IsBreak(); }
+
 void BallManager::ReRack() {
   for (Ball& b : balls) b.HardResetBalls();
+}
+
+void BallManager::DestroyBall(Ball& ball) {
+  if (reports_) reports_->OnPocketed(ball.id, ball.currentPocket);
+  ball.pocketed = true;
 }
 
 }  // namespace orv

@@ -3,10 +3,12 @@
 
 #include "game/core/Enums.h"
 #include "game/table/Ball.h"
+#include "game/table/Pockets.h"
 
 namespace orv {
 
 class IMatchReports;
+struct TableLayout;
 
 // One ball of a table set-up: where it stands and its physical values.
 struct BallSetup {
@@ -20,8 +22,10 @@ struct BallSetup {
 // The table's ball list. Invariant: the ball at position i has id i; the first is the cue ball.
 class BallManager {
  public:
-  // Builds the list in id order from one set-up per ball (index = id).
+  // Builds the list in id order from one set-up per ball (index = id), with the shipped pockets.
   explicit BallManager(const std::vector<BallSetup>& setups, IMatchReports* reports = nullptr);
+  // Builds the list and the pockets of a layout.
+  explicit BallManager(const TableLayout& layout, IMatchReports* reports = nullptr);
   ~BallManager();
   BallManager(const BallManager&) = delete;
   BallManager& operator=(const BallManager&) = delete;
@@ -30,6 +34,7 @@ class BallManager {
   static BallManager* Instance();
 
   std::vector<Ball> balls;
+  Pockets pockets;
 
   Ball& operator[](BallId id) { return balls[static_cast<size_t>(id)]; }
   const Ball& operator[](BallId id) const { return balls[static_cast<size_t>(id)]; }
@@ -37,11 +42,16 @@ class BallManager {
 
   IMatchReports* Reports() const { return reports_; }
   void SetReports(IMatchReports* reports) { reports_ = reports; }
+  // The match controller's break flag; false without a controller.
+  bool IsBreak() const;
 
   // HardResetBalls on every ball in list order.
   void ReRack();
+  // The pot report: tells the match controller the ball and its pocket zone, marks it pocketed.
+  void DestroyBall(Ball& ball);
 
  private:
+  void Build(const std::vector<BallSetup>& setups);
   IMatchReports* reports_ = nullptr;
 };
 

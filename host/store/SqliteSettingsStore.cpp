@@ -131,8 +131,8 @@ SqliteSettingsStore::Open SqliteSettingsStore::TryOpen(std::string& error) {
                   Load(error);
   if (ok) return Open::Ok;
   const int code = sqlite3_extended_errcode(db_) & 0xff;
-  const bool damaged = integrityFailed_ || IsDamage(code);
-  integrityFailed_ = false;
+  const bool damaged = unreadable_ || IsDamage(code);
+  unreadable_ = false;
   Close();
   if (damaged) return Open::Damaged;
   return (code == SQLITE_BUSY || code == SQLITE_LOCKED) ? Open::Busy : Open::Failed;
@@ -180,13 +180,15 @@ bool SqliteSettingsStore::Load(std::string& error) {
     const std::string verdict = ColumnText(check.get(), 0);
     if (verdict != "ok") {
       error = "integrity check: " + verdict;
-      integrityFailed_ = true;
+      unreadable_ = true;
       return false;
     }
   }
   Stmt all(db_, "SELECT key, kind, value FROM settings");
   if (!all.ok()) {
+    // A database of another shape (another program's file) is as unreadable as a damaged one.
     error = sqlite3_errmsg(db_);
+    unreadable_ = (all.rc() & 0xff) == SQLITE_ERROR;
     return false;
   }
   int rc;
@@ -207,13 +209,13 @@ bool SqliteSettingsStore::Load(std::string& error) {
 }
 
 void SqliteSettingsStore::SetAside(const std::string& reason) {
+  std::error_code ec;
   std::filesystem::path aside = path_;
   aside += ".damaged-" + Stamp();
-  for (int n = 1; std::filesystem::exists(aside); ++n) {
+  for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
     aside = path_;
     aside += ".damaged-" + Stamp() + "-" + std::to_string(n);
   }
-  std::error_code ec;
   std::filesystem::rename(path_, aside, ec);
   if (ec) {
     Log().Error("Settings store " + path_.string() + " is damaged (" + reason + ") and cannot be moved aside: " +

@@ -70,7 +70,7 @@ class SqliteSettingsStore final : public ISettingsStore {
   std::map<std::string, Value, std::less<>> cache_;
   std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: delete
   bool clearAll_ = false;
-  bool integrityFailed_ = false;
+  bool unreadable_ = false;
 };
 
 }  // namespace orv

@@ -4,7 +4,6 @@
 
 #include "game/core/DetMath.h"
 #include "game/core/Rounding.h"
-#include "game/platform/SettingsStore.h"
 #include "tests/input/InputFixture.h"
 
 namespace orv {
@@ -76,28 +75,6 @@ TEST_F(StickAim, ControlsOffOnlineDropAPendingRelease) {
   clock.Advance(1.0);
   Frame();
   EXPECT_TRUE(strokes.empty());
-}
-
-TEST(CueSensetivitySetting, OutOfRangeValuesFallBackToOne) {
-  struct Store : ISettingsStore {
-    std::optional<int32_t> v;
-    std::optional<int32_t> GetInt(std::string_view) const override { return v; }
-    std::optional<float> GetFloat(std::string_view) const override { return {}; }
-    std::optional<std::string> GetString(std::string_view) const override { return {}; }
-    void SetInt(std::string_view, int32_t) override {}
-    void SetFloat(std::string_view, float) override {}
-    void SetString(std::string_view, std::string_view) override {}
-    bool HasKey(std::string_view) const override { return v.has_value(); }
-    void DeleteKey(std::string_view) override {}
-    void DeleteAll() override {}
-    void Save() override {}
-  } store;
-  const std::pair<std::optional<int32_t>, int> cases[] = {{{}, 1}, {1, 1}, {2, 2}, {3, 3}, {0, 1}, {-4, 1}, {9, 1}};
-  for (const auto& [stored, expected] : cases) {
-    store.v = stored;
-    EXPECT_EQ(CueSensetivityFromSettings(&store), expected);
-  }
-  EXPECT_EQ(CueSensetivityFromSettings(nullptr), 1);
 }
 
 class StickPull : public InputFixture {

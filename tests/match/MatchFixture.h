@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "game/account/GameConfig.h"
 #include "game/core/GameInput.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameProperties.h"
 #include "game/table/BallManager.h"
+#include "host/headless/MemorySettingsStore.h"
 
 namespace orv::test {
 
@@ -37,6 +39,9 @@ struct Message {
 class MatchTest : public ::testing::Test {
  public:
   void SetUp() override {
+    settings = std::make_unique<MemorySettingsStore>();
+    SetSettingsStore(settings.get());
+    GameConfig::ResetInstance();
     GameManager::ResetInstance();
     gm = GameManager::Instance();
     table = std::make_unique<BallManager>(RackSetups(), gm);
@@ -51,9 +56,15 @@ class MatchTest : public ::testing::Test {
     gm->OnTutorialComplete.Subscribe([this] { log.push_back("tutorial"); });
     gm->PassMessage.Subscribe([this](const std::string& t, FoulTypes f, Players p) { messages.push_back({t, f, p}); });
   }
-  void TearDown() override { GameManager::ResetInstance(); }
+  void TearDown() override {
+    GameManager::ResetInstance();
+    GameConfig::ResetInstance();
+    SetSettingsStore(nullptr);
+  }
 
   void StartPassAndPlay() {
+    GameConfig::Instance().SetPlayer1Name("Ann");  // the names entered on the pass-and-play page
+    GameConfig::Instance().SetPlayer2Name("Bob");
     gm->GameMode = GameModes::PassAndPlay;
     gm->Init();
     gm->SetNames("Ann", "Bob");
@@ -114,6 +125,7 @@ class MatchTest : public ::testing::Test {
     for (BallId b : GameProperties::GetBallsForBallType(p->PlayerBallType)) p->IncreamentScore(b);
   }
 
+  std::unique_ptr<MemorySettingsStore> settings;
   GameManager* gm = nullptr;
   std::unique_ptr<BallManager> table;
   std::vector<std::string> log;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/platform/Device.h"
+#include "game/shot/RayManager.h"
 #include "tests/match/MatchFixture.h"
 
 namespace orv::test {
@@ -253,8 +254,10 @@ TEST_F(MatchTest, WinnerDecision) {
 
 TEST_F(MatchTest, CalledPocketIsRangeCheckedAndClearedAtTurnStart) {
   StartOnline(Players::PlayerOne);
+  gm->call8BallPot = true;
   gm->SetSelectedPocket(5);
   EXPECT_EQ(gm->selectedPocket, 6);
+  EXPECT_FALSE(gm->Call8BallPot());
   for (int bad : {-1, 6, 200}) {
     gm->SetSelectedPocket(bad);
     EXPECT_EQ(gm->selectedPocket, 6);
@@ -379,9 +382,12 @@ TEST_F(MatchTest, FoulMessagesUseTheDisplayNamesOfTheMode) {
   GameManager::ResetInstance();
   gm = GameManager::Instance();
   gm->GameMode = GameModes::PassAndPlay;
-  gm->playerSource.passAndPlayName = [](Players p) { return std::string(p == Players::PlayerOne ? "Cat" : "Dog"); };
   gm->Init();
-  gm->SetNames("ignored", "ignored");
+  gm->SetNames("PLAYER 1", "PLAYER 2");
+  EXPECT_EQ(gm->GetRuleString(FoulTypes::Break, Players::PlayerTwo, BallType::None), "Player 2 made an illegal break");
+  GameConfig::Instance().SetPlayer2Name("Zed");
+  EXPECT_EQ(gm->GetRuleString(FoulTypes::Break, Players::PlayerTwo, BallType::None), "Zed made an illegal break");
+  gm->playerSource.passAndPlayName = [](Players p) { return std::string(p == Players::PlayerOne ? "Cat" : "Dog"); };
   EXPECT_EQ(gm->GetRuleString(FoulTypes::Break, Players::PlayerTwo, BallType::None), "Dog made an illegal break");
   EXPECT_EQ(gm->GetRuleString(FoulTypes::TouchedWrongBallFirst, Players::PlayerOne, BallType::Stripe),
             "Cat failed to hit a stripe ball first");
@@ -443,7 +449,9 @@ TEST_F(MatchTest, DisposeClearsTheMatchAndKeepsTheOptions) {
   StartComputer();
   gm->spinCount = 4;
   gm->isPaused = true;
+  RayManager::lastRotation = 30.0f;
   gm->Dispose();
+  EXPECT_EQ(RayManager::lastRotation, -1.0f);
   EXPECT_EQ(disposed, 1);
   EXPECT_EQ(gm->CurrentTurn(), Players::None);
   EXPECT_EQ(gm->Player1(), nullptr);
@@ -534,7 +542,7 @@ TEST_F(MatchTest, DeviceServicesFollowTheMatchAndTheVibrationSetting) {
   SetDevice(&device);
   StartPassAndPlay();
   Pot(B::Ball3);
-  gm->vibrationEnabled = [] { return false; };
+  GameConfig::Instance().SetVibrate(false);
   Pot(B::Ball4);
   gm->Dispose();
   SetDevice(nullptr);

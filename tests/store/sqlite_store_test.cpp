@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <limits>
 
@@ -155,6 +157,13 @@ TEST_F(SqliteStoreTest, DamagedFileIsSetAsideAndAFreshStoreStarts) {
            s.Save();
          }
          Overwrite(f, 4096 + 10, std::string(3000, '\x5a'));
+       }},
+      {"another program's database",
+       [](const auto& f) {
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE settings (name TEXT); INSERT INTO settings VALUES ('x')", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
        }},
       {"damaged header", [](const auto& f) {
          {

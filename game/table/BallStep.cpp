@@ -1,0 +1,296 @@
+// The ball's motion step, contact prediction and resolution.
+#include <cmath>
+
+#include "game/core/DetMath.h"
+#include "game/core/GameInput.h"
+#include "game/core/Rounding.h"
+#include "game/core/VectorMath.h"
+#include "game/platform/Audio.h"
+#include "game/platform/FixedStep.h"
+#include "game/table/Ball.h"
+#include "game/table/BallManager.h"
+#include "game/table/IMatchReports.h"
+#include "game/table/PocketGeometry.h"
+
+namespace orv {
+namespace {
+constexpr float SPIN_KEEP_SPEED = 0.5f;       // below this speed a ball carries no spin
+constexpr float BACKSPIN_HACK_SCALE = 30.0f;  // spin weight while the draw-and-follow boost holds
+constexpr float CUSHION_SPIN_TURN = 50.0f;    // radians of rebound turn per unit of side spin
+constexpr float CUSHION_SPIN_DIVISOR = 1.2f;
+constexpr float SOUND_FULL_SPEED = 3.5f;
+
+// Horizontal (x, z) turned by theta radians about the vertical axis.
+Vector3 TurnAboutVertical(const Vector3& v, float theta) {
+  float s, c;
+  det::SinCos(theta, s, c);
+  return {v.x * c + v.z * s, v.y, v.z * c - v.x * s};
+}
+
+float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+
+Vector3 PotRailDirection(PocketId p) {
+  switch (p) {
+    case PocketId::One:
+    case PocketId::Four: return {0.0f, 0.0f, -POT_RAIL_SPEED};
+    case PocketId::Two:
+    case PocketId::Three: return {0.0f, 0.0f, POT_RAIL_SPEED};
+    case PocketId::Five: return {-POT_RAIL_SPEED, 0.0f, 0.0f};
+    case PocketId::Six: return {POT_RAIL_SPEED, 0.0f, 0.0f};
+    case PocketId::None: break;
+  }
+  return Vector3::Zero();
+}
+}  // namespace
+
+float Ball::GetVelocityFromKineticEnergy(float e) const { return std::sqrt(2.0f * e / mass); }
+
+float Ball::GetEnergyAtDistance(float d) const {
+  const float mu = reduceDynamicFriction ? REDUCED_DYNAMIC_FRICTION : FRICTION;
+  return crossedEdge ? d * mass * mu : d * mass * mu * GRAVITY;
+}
+
+float Ball::GetEnergyLossHitOnCushion() const {
+  return GetCurrentKineticEnergy(velocity.Magnitude()) / ENERGY_LOSS_AT_CUSHION;
+}
+
+float Ball::GetEnergyLossOnBallToBallHit() const {
+  const float share = ballManager->IsBreak() ? BALL_TO_BALL_ENERGY_LOSS_BREAK : BALL_TO_BALL_ENERGY_LOSS;
+  return share * GetCurrentKineticEnergy(velocity.Magnitude());
+}
+
+Vector3 Ball::GetRelativeVelocity() const {
+  Vector3 s = initialAngularVelocity;
+  if (useBackspinHack) s = Normalize(s) * (s.Magnitude() * BACKSPIN_HACK_SCALE);
+  Vector3 rel = Cross(s, Vector3::Down()) + velocity;
+  rel.y = 0.0f;
+  return rel;
+}
+
+void Ball::ReflectAlong(const Vector3& normal) {
+  velocity = Normalize(Reflect(Normalize(velocity), normal)) * velocity.Magnitude();
+  onHitBorder = true;
+}
+
+Vector3 Ball::ReflectAlongTest(const Vector3& normal) const { return Normalize(Reflect(Normalize(velocity), normal)); }
+
+void Ball::FixedStep() {
+  const float dt = FIXED_STEP;
+  IMatchReports* reports = ballManager->Reports();
+
+  // 1. No spin below 0.5 m/s.
+  if (velocity.Magnitude() < SPIN_KEEP_SPEED) initialAngularVelocity = Vector3::Zero();
+
+  // 2. Motion report (never for the cue ball).
+  const bool still = IsZero(velocity);
+  if (isBallMovedInTurn && still) isBallMovedInTurn = false;
+  if (!pocketed && !isBallMovedInTurn && !still && id != BallId::CueBall) {
+    isBallMovedInTurn = true;
+    if (reports) reports->OnBallMoved(id);
+  }
+
+  // 3. The cushion loss of the previous step's reflection.
+  if (onHitBorder) {
+    if (reports) reports->OnBallHitRail(id);
+    const float speed = velocity.Magnitude();
+    if (!gravity) PlaySound(SoundId::Cushion, Lerp(0.6f, 1.0f, speed / SOUND_FULL_SPEED));
+    onHitBorder = false;
+    const float ke = GetCurrentKineticEnergy(speed);
+    const float e = ke - ke / ENERGY_LOSS_AT_CUSHION;
+    if (e > 0.0f) {
+      velocity = Normalize(velocity) * GetVelocityFromKineticEnergy(e);
+      OnHit();
+    }
+  }
+
+  // 4. The loss of a ball-to-ball contact resolved since the last step.
+  if (collidedWithBall) {
+    initialAngularVelocity = R3(initialAngularVelocity * 0.5f);
+    const float e = GetCurrentKineticEnergy(velocity.Magnitude()) - GetEnergyLossOnBallToBallHit();
+    velocity = Normalize(velocity) * GetVelocityFromKineticEnergy(e);
+    lastBallToBallHitTime = 0.0f;
+    collidedWithBall = false;
+    reduceDynamicFriction = true;
+  } else if (lastBallToBallHitTime > NEGLECT_DYNAMIC_FRICTION_AT) {
+    reduceDynamicFriction = false;
+  }
+
+  // 5. Spin decay; a rounded spin moves back to the same thousandths.
+  const float spinMag = initialAngularVelocity.Magnitude();
+  if (spinMag > 0.0f) {
+    if (spinMag > NEGLECT_ANGULAR_VELOCITY_AT)
+      initialAngularVelocity = R3(Normalize(initialAngularVelocity) * (spinMag - AngularResistence));
+    else
+      initialAngularVelocity = Vector3::Zero();
+  }
+
+  // 6. Friction over the distance moved in the previous step.
+  float energy = GetCurrentKineticEnergy(velocity.Magnitude()) -
+                 GetEnergyAtDistance((initialPositionBF - lastInitialPositionBF).Magnitude());
+  if (energy <= 0.0f && !gravity) {
+    velocity = Vector3::Zero();
+  } else {
+    // 7. The end of the roll along the pot rail.
+    if (onPotRail && distanceAfterPot > POT_RAIL_LENGTH && !potComplete) {
+      potComplete = true;
+      if (id == BallId::CueBall) resetDue = true;
+      ball.visible = false;
+    }
+
+    // 8. Speed from the energy, direction from the contact point's velocity.
+    const float speed = energy > 0.0f ? GetVelocityFromKineticEnergy(energy) : 0.0f;
+    velocity = Normalize(GetRelativeVelocity()) * speed;
+    if (gravity && !onPotRail) {
+      velocity = velocity + Vector3{0.0f, -GRAVITY * (gravityStartTime + dt), 0.0f};
+      gravityStartTime += dt;
+      if (ball.position.y <= POT_RAIL_HEIGHT) {
+        onPotRail = true;
+        velocity = PotRailDirection(currentPocket);
+      }
+    }
+
+    // 9. Move, stopping at a predicted contact inside this step.
+    const float mag = velocity.Magnitude();
+    const Vector3 target = initialPositionBF + Normalize(velocity) * mag * dt;
+    if (nextBallId == BallId::None) {
+      ball.position = target;
+    } else {
+      const float toHit = (hitAt - initialPositionBF).Magnitude();
+      const float toTarget = (target - initialPositionBF).Magnitude();
+      if (toHit <= toTarget) {
+        ball.position = hitAt;
+        const float e = GetCurrentKineticEnergy(mag) + GetEnergyAtDistance((target - hitAt).Magnitude());
+        velocity = Normalize(velocity) * GetVelocityFromKineticEnergy(e);
+        Distribute();
+      } else {
+        ball.position = target;
+      }
+    }
+
+    // 10. Turn the drawn ball by its rolling rate and side spin.
+    angularVelocity = {velocity.z / radius, 0.0f, velocity.x / radius};
+    const float ax = angularVelocity.x * dt, ay = initialAngularVelocity.y * dt, az = angularVelocity.z * dt;
+    if (ax != 0.0f || ay != 0.0f || az != 0.0f) {
+      const Quaternion turn = Quaternion::AngleAxisRad(az, Vector3{0.0f, 0.0f, -1.0f}) *
+                              Quaternion::AngleAxisRad(ay, Vector3::Down()) *
+                              Quaternion::AngleAxisRad(ax, Vector3::Right());
+      ball.rotation = NormalizeQ(turn * ball.rotation);
+    }
+
+    // 11. Pockets, else the straight cushions: ends first, then sides (a corner meets both).
+    if (!checkforPockets()) {
+      if (std::fabs(ball.position.z) + std::fabs(radius) > HALF_LENGTH) {
+        ball.position.z = Sign(ball.position.z) * (HALF_LENGTH - radius);
+        ReflectOffCushion({0.0f, 0.0f, -1.0f});
+      }
+      if (std::fabs(ball.position.x) + std::fabs(radius) > HALF_BREATH) {
+        ball.position.x = Sign(ball.position.x) * (HALF_BREATH - radius);
+        ReflectOffCushion({-1.0f, 0.0f, 0.0f});
+      }
+    }
+  }
+
+  // 12. Bookkeeping of the step positions.
+  lastBallToBallHitTime += dt;
+  lastInitialPositionBF = initialPositionBF;
+  initialPositionBF = ball.position;
+  if (onPotRail) distanceAfterPot += (initialPositionBF - lastInitialPositionBF).Magnitude();
+
+  // 13. The next contact.
+  OnHit();
+}
+
+void Ball::ReflectOffCushion(const Vector3& n) {
+  useBackspinHack = false;
+  const Vector3 s = initialAngularVelocity;
+  const float spinMag = s.Magnitude();
+  const Vector3 a = Reflect(TurnAboutVertical(velocity, CUSHION_SPIN_TURN * s.y), n);
+  const Vector3 b = Reflect(Normalize(velocity), n);
+  velocity = Normalize(Normalize(b) + Normalize(a)) * velocity.Magnitude();
+  onHitBorder = true;
+  const Vector3 q = Vector3{0.0f, s.y, 0.0f} + Normalize(Cross(Vector3::Up(), Normalize(velocity))) * spinMag;
+  initialAngularVelocity = R3(Vector3{-q.x / CUSHION_SPIN_DIVISOR, -q.y / CUSHION_SPIN_DIVISOR, q.z});
+}
+
+void Ball::OnHit() {
+  nextBallId = BallId::None;
+  const float speed = velocity.Magnitude();
+  if (speed == 0.0f) return;
+  const float dt = FIXED_STEP;
+  const Vector3 centre = ball.position;
+  const Vector3 dir = Normalize(velocity);
+  const float twoR = 2.0f * radius;
+  float keptDistance = 0.0f;
+  for (Ball& other : ballManager->balls) {
+    if (&other == this || other.pocketed) continue;
+    // Where the other ball will be one step from now, its friction taken with this ball's values.
+    Vector3 predicted = other.ball.position;
+    const float u = other.velocity.Magnitude();
+    if (u != 0.0f) {
+      const float loss = GetEnergyAtDistance((other.initialPositionBF - other.lastInitialPositionBF).Magnitude());
+      const float e = 0.5f * mass * u * u - loss;
+      if (e > 0.0f) predicted = predicted + Normalize(other.velocity) * GetVelocityFromKineticEnergy(e) * dt;
+    }
+    const Vector3 t = predicted - centre;
+    // Only balls in front (angle below 90 degrees) can be met along the line of travel.
+    const float dot = Dot(velocity, t);
+    const float denom = std::sqrt(velocity.SqrMagnitude() * t.SqrMagnitude());
+    if (dot <= 0.0f && denom >= 1e-15f) continue;
+    const CosSin cs = AngleCosSin(velocity, t);
+    if (!(cs.cos > 0.0f)) continue;
+    const float tLen = t.Magnitude();
+    const float h = tLen * cs.sin;
+    if (!(h < twoR)) continue;
+    const Vector3 p = centre + dir * (tLen * cs.cos - std::sqrt(4.0f * radius * radius - h * h));
+    const float dist = (p - centre).Magnitude();
+    if (nextBallId == BallId::None || dist < keptDistance) {
+      hitAt = p;
+      nextBallId = other.id;
+      keptDistance = dist;
+    }
+  }
+}
+
+void Ball::Distribute() {
+  Ball& b1 = *this;
+  Ball& b2 = ballManager->balls[static_cast<size_t>(nextBallId)];
+  b1.useBackspinHack = false;
+  const float u0 = b1.velocity.Magnitude();
+  b1.nextBallId = BallId::None;
+  b2.nextBallId = BallId::None;
+
+  const Vector3 n = Normalize(b2.ball.position - b1.ball.position);
+  const Vector3 t{-n.z, n.y, n.x};
+  const Vector3 v1 = b1.velocity, v2 = b2.velocity;
+  const float a1 = Dot(n, v1), tb1 = Dot(t, v1), a2 = Dot(n, v2), tb2 = Dot(t, v2);
+  const float m1 = b1.mass, m2 = b2.mass;
+  const float a1n = (a1 * (m1 - m2) + 2.0f * m2 * a2) / (m1 + m2);
+  const float a2n = (2.0f * m1 * a1 + a2 * (m2 - m1)) / (m1 + m2);
+  b1.velocity = {a1n * n.x + tb1 * t.x, v1.y, a1n * n.z + tb1 * t.z};
+  b2.velocity = {a2n * n.x + tb2 * t.x, v2.y, a2n * n.z + tb2 * t.z};
+  b1.collidedWithBall = true;
+  b2.collidedWithBall = true;
+
+  // Draw and follow: a nearly full hit with strong vertical spin input keeps the cue ball alive.
+  if (b1.id == BallId::CueBall && std::fabs(GameInput::spin.y) > 0.5f && u0 > 1.8f &&
+      b1.velocity.Magnitude() < 0.5f) {
+    if (u0 > 2.3f && b1.velocity.Magnitude() < 0.1f) {
+      b1.velocity = Normalize(b1.velocity) * 1.0f;
+      b1.useBackspinHack = true;
+    } else {
+      b1.velocity = Normalize(b1.velocity) * 0.7f;
+    }
+  }
+
+  IMatchReports* reports = ballManager->Reports();
+  if (reports && (!IsZero(b1.velocity) || !IsZero(b2.velocity))) reports->OnBallToBallContact(b1.id, b2.id);
+  const float quiet = ballManager->IsBreak() ? 0.05f : 0.1f;
+  PlaySound(SoundId::BallToBall, Lerp(quiet, 1.0f, b1.velocity.Magnitude() / SOUND_FULL_SPEED));
+
+  b1.OnHit();
+  b2.OnHit();
+  ballManager->pockets.ClearLastReflected(b1.id);
+  ballManager->pockets.ClearLastReflected(b2.id);
+}
+
+}  // namespace orv

@@ -1,0 +1,71 @@
+#pragma once
+#include <initializer_list>
+#include <utility>
+
+#include "game/core/GameInput.h"
+#include "game/core/VectorMath.h"
+#include "game/table/BallManager.h"
+#include "game/table/CollisionDetection.h"
+#include "game/table/TableLayout.h"
+#include "host/headless/MatchRecorder.h"
+
+namespace orv::testing {
+
+// A table on the shipped layout with a recorder in the match controller's place.
+struct Table {
+  MatchRecorder rec;
+  BallManager bm{TableLayout::Default(), &rec};
+
+  Table() { GameInput::Reset(); GameInput::spin = {}; }
+
+  float Y() const { return TableLayout::Default().ballHeight; }
+  Ball& operator[](int id) { return bm.balls[static_cast<size_t>(id)]; }
+
+  // Takes every ball off the table except the listed ones, which are put at (x, z).
+  void Only(std::initializer_list<std::pair<int, Vector2>> placed) {
+    for (Ball& b : bm.balls) {
+      b.pocketed = true;
+      b.potComplete = true;
+      b.ball.visible = false;
+    }
+    for (const auto& [id, p] : placed) Put(id, p.x, p.y);
+  }
+  void Put(int id, float x, float z) {
+    Ball& b = (*this)[id];
+    b.pocketed = false;
+    b.potComplete = false;
+    b.ball.visible = true;
+    b.ball.position = {x, Y(), z};
+    b.initialPositionBF = b.lastInitialPositionBF = b.ball.position;
+  }
+  // Sets a ball rolling and predicts its first contact, as the stroke does.
+  void Roll(int id, Vector3 velocity, Vector3 spin = {}) {
+    Ball& b = (*this)[id];
+    b.velocity = velocity;
+    b.initialAngularVelocity = spin;
+    b.OnHit();
+  }
+  bool AtRest() const {
+    for (const Ball& b : bm.balls) {
+      if (!b.ball.visible && b.potComplete) continue;
+      if (b.pocketed && b.id != BallId::CueBall) continue;
+      if (!IsZero(b.velocity)) return false;
+    }
+    return true;
+  }
+  // Steps until every ball rests (or maxSteps); returns the steps run.
+  int RunToRest(int maxSteps = 40000) {
+    int n = 0;
+    while (n < maxSteps) {
+      StepTable(bm);
+      ++n;
+      if (AtRest()) break;
+    }
+    return n;
+  }
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) StepTable(bm);
+  }
+};
+
+}  // namespace orv::testing
