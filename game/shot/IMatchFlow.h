@@ -1,6 +1,8 @@
 #pragma once
 #include "game/core/Enums.h"
+#include "game/shot/CueHitInfo.h"
 #include "game/table/IMatchReports.h"
+#include "game/table/ShotRecord.h"
 
 namespace orv {
 
@@ -30,6 +32,29 @@ class IMatchFlow : public IMatchReports {
 class IShotNetwork {
  public:
   virtual ~IShotNetwork() = default;
+  // The shooter's stroke record (message CueHit).
+  virtual void OnCueHit(const CueHitInfo& info) = 0;
+  // The receiver's snapshot at the end of its replay (SimulationComplete).
+  virtual void OnSimulationComplete(const GameState& state) = 0;
+  // The shooter agrees with the receiver's replay (VARProceed).
+  virtual void OnVARProceed() = 0;
+  // The shooter disagrees and sends its own snapshot (VARDenial).
+  virtual void OnVARDenial(const GameState& state) = 0;
+  // The receiver has taken the verdict (VARProceedAck).
+  virtual void OnVARAck() = 0;
+};
+
+// What the stroke component shows and hides of the stick and the aim guide (filled by the stick
+// and the guide).
+class IShotView {
+ public:
+  virtual ~IShotView() = default;
+  // The cue stick and its shadow.
+  virtual void SetStickVisible(bool visible) = 0;
+  // Both guide lines and the ghost ball.
+  virtual void SetGuideVisible(bool visible) = 0;
+  // Makes the guide recompute its paths on its next update (its remembered rotation to -1).
+  virtual void ForceGuideRecompute() = 0;
 };
 
 // What the stroke component tells the screen layer.

@@ -48,7 +48,10 @@ void Ball::ResetCueBallPosition() {
   for (Ball& other : ballManager->balls) {
     if (&other == this) continue;
     if (Distance(other.ball.position, ball.position) < 2.0f * radius) {
-      ball.position = other.ball.position + Normalize(ball.position - other.ball.position) * (3.0f * radius);
+      Vector3 away = Normalize(ball.position - other.ball.position);
+      // A ball standing exactly on the spot gives no direction: go towards the breaking end.
+      if (away == Vector3::Zero()) away = {0.0f, 0.0f, -1.0f};
+      ball.position = other.ball.position + away * (3.0f * radius);
     }
   }
 }

@@ -21,8 +21,13 @@ void DetectBallCollisions(BallManager& manager) {
       if (!(dist < reach)) continue;
       const float o = (reach - dist) / 2.0f;
       const Vector3 before = bi.ball.position;
-      bi.ball.position = bi.ball.position + Normalize(bi.ball.position - bj.ball.position) * o;
-      bj.ball.position = bj.ball.position + Normalize(bj.ball.position - before) * o;
+      Vector3 away = Normalize(bi.ball.position - bj.ball.position);
+      // Two balls on the very same spot give no direction: part them along z.
+      if (away == Vector3::Zero()) away = {0.0f, 0.0f, -1.0f};
+      bi.ball.position = bi.ball.position + away * o;
+      Vector3 back = Normalize(bj.ball.position - before);
+      if (back == Vector3::Zero()) back = -away;
+      bj.ball.position = bj.ball.position + back * o;
     }
   }
 }

@@ -27,6 +27,7 @@ void MatchRecorder::OverrideMovedRailContactPairBalls(const std::vector<BallId>&
 
 bool MatchRecorder::OnTurnEnd(Players player, bool timerExpire) {
   turnEnds.emplace_back(player, timerExpire);
+  timeElapsed = 0.0f;  // as the controller does after every judged offline turn
   return false;
 }
 

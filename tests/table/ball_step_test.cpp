@@ -194,3 +194,20 @@ TEST(Resets, PottedCueBallGoesBackBesideABallOnItsSpot) {
 
 }  // namespace
 }  // namespace orv::testing
+
+namespace orv::testing {
+namespace {
+// Two balls on the very same point must still be parted.
+TEST(Resets, BallsOnTheVerySameSpotArePartedToo) {
+  Table t;
+  const Vector3 spot = t[0].ballOriginalPosition;
+  t.Put(6, spot.x, spot.z);
+  t[0].ResetCueBallPosition();
+  EXPECT_NEAR(Distance(t[0].ball.position, t[6].ball.position), 3.0f * t[0].radius, 1e-5f);
+  Table u;
+  u.Only({{1, {0.1f, 0.1f}}, {2, {0.1f, 0.1f}}});
+  u.Step(3);
+  EXPECT_GE(Distance(u[1].ball.position, u[2].ball.position), 2.0f * u[1].radius - 1e-5f);
+}
+}  // namespace
+}  // namespace orv::testing

@@ -1,0 +1,31 @@
+// orvanel-sim replay: replay a stroke record as the receiving device does.
+#include "apps/orvanel-sim/Command.h"
+#include "apps/orvanel-sim/TableJson.h"
+
+namespace orv::sim {
+namespace {
+
+int RunReplayCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream&) {
+  if (!args.empty()) throw BadInput("replay takes no arguments; it reads one JSON object on standard input");
+  QuietLog();
+  const nlohmann::json doc = ReadObject(in);
+  ReplayRequest req;
+  req.table = ReadTableSetup(doc);
+  if (!doc.contains("stroke") || !doc.at("stroke").is_object()) throw BadInput("missing object \"stroke\"");
+  const nlohmann::json& s = doc.at("stroke");
+  req.stroke.velocity = TripleField(s, "velocity");
+  req.stroke.cueBallPosition = TripleField(s, "cueBallPosition");
+  req.stroke.spin = PairField(s, "spin", {}, true);
+  req.stroke.maxPull = FloatField(s, "maxPull", 0.0f, true);
+  req.stroke.maxSpin = FloatField(s, "maxSpin", 0.0f, true);
+  if (const std::string error = ValidateCueHitInfo(req.stroke); !error.empty()) throw BadInput(error);
+  req.trace = ReadTrace(doc);
+  req.maxSteps = ReadMaxSteps(doc);
+  WriteShotResult(out, RunReplay(req));
+  return 0;
+}
+
+const RegisterCommand reg("replay", "replay a stroke record (JSON on stdin) as the receiving device does", RunReplayCommand);
+
+}  // namespace
+}  // namespace orv::sim

@@ -1,0 +1,156 @@
+#include "game/economy/CueStatsManager.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "game/platform/Log.h"
+
+namespace orv {
+namespace {
+using json = nlohmann::json;
+
+json ParseJson(std::string_view text, const char* what) {
+  try {
+    return json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw CueDataError(std::string(what) + " is not JSON: " + e.what());
+  }
+}
+
+int IntField(const json& obj, const char* name, const std::string& where) {
+  if (!obj.contains(name) || !obj.at(name).is_number_integer())
+    throw CueDataError(where + "." + name + " must be an integer");
+  const auto v = obj.at(name).get<long long>();
+  if (v < -2147483647LL || v > 2147483647LL) throw CueDataError(where + "." + name + " is out of range");
+  return static_cast<int>(v);
+}
+
+std::string TextField(const json& obj, const char* name, const std::string& where) {
+  if (!obj.contains(name) || !obj.at(name).is_string()) throw CueDataError(where + "." + name + " must be a text");
+  return obj.at(name).get<std::string>();
+}
+
+std::vector<float> FloatArray(const json& obj, const char* name) {
+  if (!obj.contains(name) || !obj.at(name).is_array() || obj.at(name).empty())
+    throw CueDataError(std::string("normalisation.") + name + " must be a non-empty array of numbers");
+  std::vector<float> out;
+  for (const json& v : obj.at(name)) {
+    if (!v.is_number() || !std::isfinite(v.get<double>()))
+      throw CueDataError(std::string("normalisation.") + name + " holds a value that is not a number");
+    out.push_back(v.get<float>());
+  }
+  return out;
+}
+
+std::string ReadShipped(const char* file) {
+  std::ifstream in(std::string(ORVANEL_DATA_SOURCE_DIR) + "/" + file, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+CueCollections ParseCueCollections(std::string_view text) {
+  const json doc = ParseJson(text, "cue catalogue");
+  if (!doc.is_object()) throw CueDataError("cue catalogue must be an object");
+  CueCollections out;
+  if (!doc.contains("version") || !doc["version"].is_number()) throw CueDataError("cue catalogue.version must be a number");
+  out.version = doc["version"].get<float>();
+  if (!doc.contains("Cues") || !doc["Cues"].is_array()) throw CueDataError("cue catalogue.Cues must be an array");
+  for (size_t i = 0; i < doc["Cues"].size(); ++i) {
+    const json& c = doc["Cues"][i];
+    const std::string where = "Cues[" + std::to_string(i) + "]";
+    if (!c.is_object()) throw CueDataError(where + " must be an object");
+    Cue cue;
+    cue.cueID = IntField(c, "cueID", where);
+    cue.cueName = TextField(c, "cueName", where);
+    cue.cueCategory = TextField(c, "cueCategory", where);
+    cue.aim = IntField(c, "aim", where);
+    cue.spin = IntField(c, "spin", where);
+    cue.force = IntField(c, "force", where);
+    cue.time = IntField(c, "time", where);
+    cue.price = IntField(c, "price", where);
+    cue.chargePrice = IntField(c, "chargePrice", where);
+    cue.discount = IntField(c, "discount", where);
+    cue.modelURL = TextField(c, "modelURL", where);
+    cue.materialId = IntField(c, "materialId", where);
+    for (const Cue& seen : out.Cues)
+      if (seen.cueID == cue.cueID) throw CueDataError(where + ": cue id " + std::to_string(cue.cueID) + " listed twice");
+    out.Cues.push_back(std::move(cue));
+  }
+  return out;
+}
+
+NormalizedCueData ParseNormalizedCueData(std::string_view text) {
+  const json doc = ParseJson(text, "normalisation table");
+  if (!doc.is_object()) throw CueDataError("normalisation table must be an object");
+  return {FloatArray(doc, "aim"), FloatArray(doc, "spin"), FloatArray(doc, "force"), FloatArray(doc, "time")};
+}
+
+CueStatsManager& CueStatsManager::Instance() {
+  static CueStatsManager instance;
+  return instance;
+}
+
+CueStatsManager::CueStatsManager() {
+  try {
+    normalizedCueData = ParseNormalizedCueData(ReadShipped("AttributeNormalization.json"));
+    localCues = ParseCueCollections(ReadShipped("CueSticksData.json"));
+  } catch (const CueDataError& e) {
+    Log().Error(e.what());
+  }
+  SetCurrentCueWithID(1);
+}
+
+void CueStatsManager::SetCatalogue(CueCollections catalogue) {
+  const int id = CurrentCueID();
+  localCues = std::move(catalogue);
+  currentCueIndex = -1;
+  if (!SetCurrentCueWithID(id) && !localCues.Cues.empty()) SetCurrentCueWithID(localCues.Cues.front().cueID);
+}
+
+bool CueStatsManager::SetCurrentCueWithID(int id) {
+  for (size_t i = 0; i < localCues.Cues.size(); ++i) {
+    if (localCues.Cues[i].cueID == id) {
+      currentCueIndex = static_cast<int>(i);
+      CueStickChanged.Raise();
+      return true;
+    }
+  }
+  return false;
+}
+
+const Cue* CueStatsManager::Current() const {
+  if (currentCueIndex < 0 || static_cast<size_t>(currentCueIndex) >= localCues.Cues.size()) return nullptr;
+  return &localCues.Cues[static_cast<size_t>(currentCueIndex)];
+}
+
+const Cue* CueStatsManager::FindCue(int id) const {
+  for (const Cue& c : localCues.Cues)
+    if (c.cueID == id) return &c;
+  return nullptr;
+}
+
+float CueStatsManager::Normalized(const std::vector<float>& table, int level) {
+  if (table.empty()) return 0.0f;
+  if (level >= 1 && static_cast<size_t>(level) <= table.size()) return table[static_cast<size_t>(level - 1)];
+  return table.front();
+}
+
+float CueStatsManager::CurrentCueForce() const { return Normalized(normalizedCueData.force, Current() ? Current()->force : 0); }
+float CueStatsManager::CurrentCueSpin() const { return Normalized(normalizedCueData.spin, Current() ? Current()->spin : 0); }
+float CueStatsManager::CurrentCueAim() const { return Normalized(normalizedCueData.aim, Current() ? Current()->aim : 0); }
+float CueStatsManager::CurrentCueTime() const { return Normalized(normalizedCueData.time, Current() ? Current()->time : 0); }
+std::string CueStatsManager::CurrentCueName() const { return Current() ? Current()->cueName : std::string(); }
+int CueStatsManager::CurrentCueID() const { return Current() ? Current()->cueID : 0; }
+int CueStatsManager::CurrentCueMaterialId() const { return Current() ? Current()->materialId : 0; }
+
+float CueStatsManager::GetSpinForCue(int id) const { const Cue* c = FindCue(id); return c ? static_cast<float>(c->spin) : 0.0f; }
+float CueStatsManager::GetAimForCue(int id) const { const Cue* c = FindCue(id); return c ? static_cast<float>(c->aim) : 0.0f; }
+float CueStatsManager::GetForceForCue(int id) const { const Cue* c = FindCue(id); return c ? static_cast<float>(c->force) : 0.0f; }
+float CueStatsManager::GetTimeForCue(int id) const { const Cue* c = FindCue(id); return c ? static_cast<float>(c->time) : 0.0f; }
+
+}  // namespace orv

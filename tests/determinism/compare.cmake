@@ -1,0 +1,17 @@
+# Runs the -O0 and -O2 builds and compares their outputs and final digest with the pinned one.
+execute_process(COMMAND ${LOW} OUTPUT_VARIABLE low RESULT_VARIABLE low_rc)
+execute_process(COMMAND ${HIGH} OUTPUT_VARIABLE high RESULT_VARIABLE high_rc)
+if(NOT low_rc EQUAL 0 OR NOT high_rc EQUAL 0)
+  message(FATAL_ERROR "a determinism build failed to run (${low_rc}, ${high_rc})")
+endif()
+if(NOT low STREQUAL high)
+  message(FATAL_ERROR "-O0 and -O2 builds compute different tables:\n-O0:\n${low}\n-O2:\n${high}")
+endif()
+file(READ ${PINNED} pinned)
+string(STRIP "${pinned}" pinned)
+string(REGEX MATCH "digest ([0-9a-f]+)" _ "${high}")
+if(NOT CMAKE_MATCH_1 STREQUAL pinned)
+  message(FATAL_ERROR "the simulation computes digest ${CMAKE_MATCH_1}, pinned is ${pinned}; if the change "
+                      "is deliberate, pin the new digest in tests/determinism/pinned_digest.txt\n${high}")
+endif()
+message(STATUS "O0 and O2 agree on digest ${pinned}")

@@ -1,0 +1,64 @@
+#pragma once
+#include <vector>
+
+#include "game/shot/CueController.h"
+#include "game/shot/CurrentCueValues.h"
+#include "game/table/TableSnapshot.h"
+#include "tests/table/TableFixture.h"
+
+namespace orv::testing {
+
+struct FakeNetwork : IShotNetwork {
+  std::vector<CueHitInfo> cueHits;
+  std::vector<GameState> simulationComplete, denials;
+  int proceeds = 0, acks = 0;
+  void OnCueHit(const CueHitInfo& info) override { cueHits.push_back(info); }
+  void OnSimulationComplete(const GameState& s) override { simulationComplete.push_back(s); }
+  void OnVARProceed() override { ++proceeds; }
+  void OnVARDenial(const GameState& s) override { denials.push_back(s); }
+  void OnVARAck() override { ++acks; }
+};
+
+struct FakeView : IShotView {
+  bool stick = true, guide = true;
+  int recomputes = 0;
+  void SetStickVisible(bool v) override { stick = v; }
+  void SetGuideVisible(bool v) override { guide = v; }
+  void ForceGuideRecompute() override { ++recomputes; }
+};
+
+// A table with its stroke component.
+struct ShotTable : Table {
+  CueValues cueValues = CurrentCueValues();
+  FakeNetwork net;
+  FakeView view;
+  CueController cue{bm, rec, [this] { return cueValues; }};
+
+  ShotTable() {
+    CueController::ResetSimulationFlag();
+    cue.SetNetwork(&net);
+    cue.SetView(&view);
+  }
+  // One fixed step of the host loop: the table, then the stroke component.
+  void Tick() {
+    StepTable(bm);
+    cue.FixedStep();
+  }
+  // Strikes along (dx, dz) and runs until the shot has ended; returns the steps.
+  int Shoot(Vector3 aim, float power, Vector2 spin = {}, int maxSteps = 60000) {
+    GameInput::spin = spin;
+    cue.SetAimDirection(aim);
+    cue.OnShotRelease(power);
+    return RunShot(maxSteps);
+  }
+  int RunShot(int maxSteps = 60000) {
+    int n = 0;
+    while (cue.resetDue && n < maxSteps) {
+      Tick();
+      ++n;
+    }
+    return n;
+  }
+};
+
+}  // namespace orv::testing
