@@ -1,7 +1,7 @@
 // The computer wired to the real match controller and aim guide.
 #include <gtest/gtest.h>
 
-#include "game/ai/AIMatchLinks.h"
+#include "game/ai/AIOpponent.h"
 #include "game/ai/AIShotMath.h"
 #include "game/core/GameInput.h"
 #include "game/core/VectorMath.h"
@@ -49,17 +49,8 @@ TEST(AILinks, AfterThePersonsFoulTheComputerPlaysFromWhereTheCueBallLies) {
   gm.OnTurnStart(Players::PlayerOne);
   MatchGuideContext context(gm);
   RayManager guide(table, cueParent, context);
-  GameManagerForAI match(gm);
-  RayManagerForAI guideForAI(guide);
-  SeededRandom random(3);
-  AIInputDeps deps;
-  deps.balls = &table.balls;
-  deps.cueParent = &cueParent;
-  deps.passage = aitest::TestPassage();
-  deps.match = &match;
-  deps.rayManager = &guideForAI;
-  deps.random = &random;
-  AIInput ai(deps);
+  AIOpponent opponent(gm, guide, table, cueParent, aitest::TestPassage(), AIOpponent::Services{});
+  AIInput& ai = opponent.Input();
   ai.skipWaits = true;
   float power = -1.0f;
   ai.OnStroke.Subscribe([&](float p) { power = p; });
@@ -70,7 +61,7 @@ TEST(AILinks, AfterThePersonsFoulTheComputerPlaysFromWhereTheCueBallLies) {
   EXPECT_TRUE(GameInput::MoveCueBall);
   for (int frame = 0; frame < 20 && power < 0; ++frame) {
     guide.Update();
-    ai.Update();
+    opponent.Update();
   }
   ASSERT_GE(power, 0.0f);
   // Not placed by hand: the cue ball is where it stopped, and the guide sees the chosen ball.
