@@ -178,7 +178,13 @@ void GameApp::Update() {
   if (ui && ui->Results()) {
     if (resultsShownAt_ < 0.0) resultsShownAt_ = loop_->Clock().Now();
     // Autoplay without a script ends once the results page has been on screen for a moment.
-    if (options_.autoplay && options_.scriptPath.empty() && loop_->Clock().Now() - resultsShownAt_ > 4.0) quit_ = 0;
+    if (options_.autoplay && options_.scriptPath.empty() && loop_->Clock().Now() - resultsShownAt_ > 4.0 && !quit_) {
+      std::string shown;
+      for (const auto& t : sdl::VisibleTexts().Visible()) shown += (shown.empty() ? "" : " | ") + t;
+      std::printf("orvanel: results page: %s\n", shown.c_str());
+      std::fflush(stdout);
+      quit_ = 0;
+    }
   }
 }
 
