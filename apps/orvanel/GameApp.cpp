@@ -93,7 +93,7 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   hooks.tutorial.ballPredicted = [this] { return table_ && table_->Guide().ballPredicted; };
   hooks.tutorial.cueStruck = [this] { return table_ && table_->Cue().isHit; };
   hooks.tutorial.setCueAngle = [this](float deg) {
-    if (table_) table_->Cue().SetAimDirection(DirectionOfYaw(deg));
+    if (table_) table_->SetTutorialCueAngle(deg);
   };
   hooks.tutorial.showTableObjects = [this](bool show) { tableObjectsShown_ = show; };
 
