@@ -13,6 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/ai/AIMatchRunner.h"
+#include "game/platform/Log.h"
+#include "game/platform/SettingsStore.h"
+#include "host/headless/MemorySettingsStore.h"
 
 namespace orv {
 namespace {
@@ -122,6 +125,13 @@ TEST(SimMatch, BadArgumentsAreExitCodeTwo) {
 
 // Every match ends with a winner by the 8, with no broken table invariant.
 TEST(AIMatchRunner, MatchesEndCleanly) {
+  struct Quiet : ILog {
+    void Info(std::string_view) override {}
+    void Error(std::string_view) override {}
+  } log;
+  SetLog(&log);
+  MemorySettingsStore settings;
+  SetSettingsStore(&settings);
   AIMatchRunner runner;
   for (uint64_t seed : {11u, 12u, 13u}) {
     const AIMatchResult r = runner.Play(seed);
@@ -135,6 +145,8 @@ TEST(AIMatchRunner, MatchesEndCleanly) {
     ASSERT_EQ(again.shots.size(), r.shots.size());
     EXPECT_EQ(again.winner, r.winner);
   }
+  SetSettingsStore(nullptr);
+  SetLog(nullptr);
 }
 
 }  // namespace
