@@ -49,10 +49,10 @@ class GameConfig {
   // While false the stored table size is not applied to the camera.
   static inline bool shouldEnableTableSize = false;
 
-  // Builds the room catalogue from the room JSON text (defined with RoomData).
+  // Builds the room catalogue from the room JSON text (defined with RoomData, game/economy).
   void InitRoom(std::string_view json);
   // Builds the event catalogue from the events JSON text, then InitViewedEvents (defined with
-  // EventsManager).
+  // EventsManager, game/events).
   void InitEvents(std::string_view json);
   // Sets currentEvents to the catalogue's ids in date order and viewdEvents to the non-empty
   // ids stored in "ViewedEvents" (both cleared first).

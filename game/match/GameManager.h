@@ -85,13 +85,19 @@ class GameManager : public IMatchFlow, public IStickMatch {
   void Dispose();
   // A turn begins for player: clears the shot record and announces the break.
   void OnTurnStart(Players player);
+  // Judges player's shot (timerExpire: the turn ran out of time); returns whether the turn passed.
   bool OnTurnEnd(Players player, bool timerExpire) override;
+  // A tutorial stroke ended: OnTurnEndAction(PlayerOne), nothing judged.
   void OnTutorialShotTaken() override;
 
-  // ---- Table reports ----
+  // ---- Table reports (ignored while the tutorial runs or outside a match) ----
+  // An object ball started to move; the cue ball is never listed.
   void OnBallMoved(BallId ball) override;
+  // A ball touched a cushion, a jaw or a pocket wall.
   void OnBallHitRail(BallId ball) override;
+  // The moving ball1 touched ball2.
   void OnBallToBallContact(BallId ball1, BallId ball2) override;
+  // A ball dropped: the 8's pocket, the break record or the group assignment, then the record.
   void OnPocketed(BallId ball, PocketId pocket) override;
   bool IsBreak() const override { return isBreak; }
   bool IsPaused() const override { return isPaused; }
@@ -102,21 +108,29 @@ class GameManager : public IMatchFlow, public IStickMatch {
   const std::vector<BallContactPair>& ShotBallContactPairs() const override;
   bool AssignedBallInThisTurn() const override { return assignedBallInthisTurn; }
   const BreakData& GetBreakData() const override;
+  // Empties the shot record; a group assignment made during the discarded shot is undone with it.
   void OverrideTurnInfo() override;
+  // Open table again: no groups, no scores, not assigned in this shot.
   void UndoBallTypeAssignment() override;
+  // Reports the received lists again in order; takes over the received break record during the break.
   void OverrideMovedRailContactPairBalls(const std::vector<BallId>& movedBalls, const std::vector<BallId>& railHitBalls,
                                          const std::vector<BallContactPair>& contactPairs,
                                          const BreakData& breakData) override;
 
-  // ---- Turn timer, seconds ----
+  // ---- Turn timer, seconds; nothing happens outside a match ----
+  // Adds seconds to the time used of the turn.
   void SetTimeElapsedIncremental(float seconds) override;
+  // Sets the time used of the turn.
   void SetTimeElapsed(float seconds);
+  // The time used of the turn back to 0.
   void ResetTimeElasped();
+  // Time used of the turn; 0 outside a match.
   float GetTimeElapsed() const override;
   // The offline turn clock has run past TurnTime.
   bool TurnTimeExpired() const;
 
   // ---- Turn and ball in hand ----
+  // Ball in hand ends with the stroke: MoveCueBall off, OnDisableMoveCueBallByHand.
   void DisableMoveCueBallByHand() override;
   // Sets the turn to the low bit of turn (0 PlayerOne, 1 PlayerTwo).
   void SetCurrentTurn(int turn);
@@ -130,18 +144,24 @@ class GameManager : public IMatchFlow, public IStickMatch {
   bool IsAIEnabled() const override { return AIEnabled; }
   bool IsGameOver() const override { return isGameover; }
   void IncrementSpinCount() override { ++spinCount; }
+  // The player on turn; None outside a match.
   Players CurrentTurn() const override;
   // Group of the player on turn; player2's when no turn is kept.
   BallType currentTurnBallType() const;
+  // The shot record and the two players' records; nullptr outside a match.
   TurnInfo* GetTurnInfo() { return turnInfo_.get(); }
   PlayerProfile* Player1() { return player1_.get(); }
   PlayerProfile* Player2() { return player2_.get(); }
+  const PlayerProfile* Player1() const { return player1_.get(); }
+  const PlayerProfile* Player2() const { return player2_.get(); }
   // player1 for PlayerOne, player2 otherwise; nullptr outside a match.
   PlayerProfile* GetPlayerProfileForPlayer(Players player);
   const PlayerProfile* GetPlayerProfileForPlayer(Players player) const;
+  // The event match options (read by the match accounting).
   bool IsTournament() const { return isTournament; }
   const std::string& TournamentID() const { return TournamentId; }
   const std::string& TournamentLeaderboard() const { return tournamentLB; }
+  // A rematch is being set up.
   bool PlayAgain() const { return loadForPlayAgain; }
   // The verdict of the last judged shot.
   const Rule& LastRule() const { return lastRule_; }
@@ -153,6 +173,7 @@ class GameManager : public IMatchFlow, public IStickMatch {
   // ---- Rule operations ----
   // On the 8: exactly seven balls credited.
   bool AllowedToPot8Ball(Players player) const;
+  // The player's group; None for an open table or no player.
   BallType GetBallType(Players player) const;
   // Solid gives Stripe, anything else gives Solid.
   static BallType GetOtherBallType(BallType type);

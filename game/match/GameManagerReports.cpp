@@ -76,6 +76,8 @@ const BreakData& GameManager::GetBreakData() const { return breakData_ ? *breakD
 
 void GameManager::OverrideTurnInfo() {
   if (turnInfo_) turnInfo_->Reset();
+  // Groups that the discarded local replay assigned go with it; the received pots assign them again.
+  if (assignedBallInthisTurn) UndoBallTypeAssignment();
 }
 
 void GameManager::UndoBallTypeAssignment() {

@@ -7,6 +7,7 @@
 #include "game/core/GameInput.h"
 #include "game/match/GameManager.h"
 #include "game/table/BallManager.h"
+#include "game/table/TableLayout.h"
 
 namespace orv {
 namespace {
@@ -54,22 +55,6 @@ RefereeEvent ReadEvent(const nlohmann::json& e, const std::string& path) {
     throw DataError(SOURCE, path, "unknown event '" + kind + "' (moved, rail, contact, pocketed)");
   }
   return ev;
-}
-
-// Sixteen balls at their rack places: the cue ball at the break end, the triangle at the far end.
-std::vector<BallSetup> RackSetups() {
-  std::vector<BallSetup> setups(BALL_COUNT);
-  const float r = DEFAULT_BALL_RADIUS;
-  setups[0].position = {0.0f, 0.0f, -0.8f};
-  int i = 1;
-  for (int row = 0; row < 5; ++row) {
-    for (int k = 0; k <= row; ++k, ++i) {
-      const float x = (2.0f * static_cast<float>(k) - static_cast<float>(row)) * (r + 0.0005f);
-      const float z = 0.56f + static_cast<float>(row) * 1.7321f * (r + 0.0005f);
-      setups[static_cast<size_t>(i)].position = {x, 0.0f, z};
-    }
-  }
-  return setups;
 }
 
 nlohmann::ordered_json Ids(const std::vector<BallId>& balls) {
@@ -125,7 +110,7 @@ RefereeScript RefereeScript::Parse(const nlohmann::json& input) {
 nlohmann::ordered_json RunReferee(const RefereeScript& script) {
   GameManager::ResetInstance();
   GameManager& gm = *GameManager::Instance();
-  BallManager table(RackSetups(), &gm);
+  BallManager table(TableLayout::Default(), &gm);
   GameInput::Reset();
 
   std::vector<std::string> messages;
@@ -158,7 +143,6 @@ nlohmann::ordered_json RunReferee(const RefereeScript& script) {
     if (gm.isGameover) throw DataError(SOURCE, path, "comes after the end of the match");
     const RefereeShot& shot = script.shots[s];
     const Players shooter = gm.CurrentTurn();
-    const bool wasBreak = gm.isBreak;
     for (size_t e = 0; e < shot.events.size(); ++e) {
       const RefereeEvent& ev = shot.events[e];
       const std::string epath = At(path + ".events", e);
@@ -171,12 +155,13 @@ nlohmann::ordered_json RunReferee(const RefereeScript& script) {
           gm.OnBallToBallContact(ev.ball, ev.other);
           break;
         case RefereeEvent::Kind::Pocketed: {
+          // The pot report as the pocket step makes it, then the ball is taken off the table.
           Ball& b = table[ev.ball];
-          b.pocketed = true;
+          b.currentPocket = ev.pocket;
+          table.DestroyBall(b);
           b.potComplete = true;
           b.ball.visible = false;
           if (ev.ball == BallId::CueBall) b.resetDue = true;
-          gm.OnPocketed(ev.ball, ev.pocket);
           break;
         }
       }
@@ -198,7 +183,7 @@ nlohmann::ordered_json RunReferee(const RefereeScript& script) {
     row["verdict"] = {{"valid", gm.LastRule().valid}, {"foul", ToString(gm.LastRule().foulType)}};
     row["passed"] = passed;
     row["turn"] = ToString(gm.CurrentTurn());
-    row["isBreak"] = wasBreak;
+    row["isBreak"] = gm.isBreak;  // the next shot is (still) the break
     row["groups"] = {ToString(p1.PlayerBallType), ToString(p2.PlayerBallType)};
     row["scores"] = {p1.Score(), p2.Score()};
     row["ballsPocketed"] = {Ids(p1.BallsPocketed()), Ids(p2.BallsPocketed())};

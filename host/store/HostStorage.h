@@ -9,7 +9,7 @@ namespace orv {
 
 // The game's storage on this machine: the data folder's files and the settings database in it,
 // installed as the process-wide IFileStorage and ISettingsStore for the object's lifetime. The
-// host calls Flush when the game pauses or quits; destruction flushes too.
+// host calls Flush when the game pauses or quits; destruction and exit() flush too.
 class HostStorage {
  public:
   // dataDirOverride: the --data-dir value, empty for the default folder. FileError when the

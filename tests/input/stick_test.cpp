@@ -37,12 +37,27 @@ class StickAim : public InputFixture {
 TEST_F(StickAim, SensitivityThreeTurnsAThirdAsFarAsOne) {
   stick.CueSensetivity = 1;
   const float fast = DragArc();
-  // A counter-clockwise finger turns the cue counter-clockwise seen from above: from +x toward +z.
   EXPECT_LT(fast, -20.0f);
   pivot.rotation = Quaternion::Identity();
   stick.CueSensetivity = 3;
   const float slow = DragArc();
   EXPECT_NEAR(slow * 3.0f, fast, 1e-3f);
+}
+
+TEST_F(StickAim, TheStickTurnsTheWayTheFingerTurnsOnScreen) {
+  for (bool landscape : {false, true}) {
+    SCOPED_TRACE(landscape ? "landscape" : "portrait");
+    camera = landscape ? TopDownCamera::FitTable(1920, 1080, true) : TopDownCamera::FitTable(1080, 1920);
+    pivot.rotation = Quaternion::FromYaw(30.0f);
+    auto screenAngle = [&] {
+      const Vector3 tip = pivot.position + Rotate(pivot.rotation, Vector3::Forward());
+      const Vector2 a = camera.WorldToScreen(pivot.position), b = camera.WorldToScreen(tip);
+      return std::atan2(b.y - a.y, b.x - a.x) * det::RAD2DEG;
+    };
+    const float before = screenAngle();
+    DragArc();  // the finger turns counter-clockwise on screen
+    EXPECT_GT(screenAngle() - before, 20.0f);
+  }
 }
 
 TEST_F(StickAim, InputIsIgnoredWhenTheStickMayNotAim) {

@@ -12,23 +12,10 @@
 #include "game/match/GameManager.h"
 #include "game/match/GameProperties.h"
 #include "game/table/BallManager.h"
+#include "game/table/TableLayout.h"
 #include "host/headless/MemorySettingsStore.h"
 
 namespace orv::test {
-
-// Sixteen balls: the cue ball at the break end, the object balls in a triangle at the far end.
-inline std::vector<BallSetup> RackSetups() {
-  std::vector<BallSetup> setups(BALL_COUNT);
-  setups[0].position = {0.0f, 0.0f, -0.8f};
-  int i = 1;
-  for (int row = 0; row < 5; ++row) {
-    for (int k = 0; k <= row; ++k, ++i) {
-      setups[static_cast<size_t>(i)].position = {0.06f * static_cast<float>(k) - 0.03f * static_cast<float>(row), 0.0f,
-                                                 0.6f + 0.05f * static_cast<float>(row)};
-    }
-  }
-  return setups;
-}
 
 struct Message {
   std::string text;
@@ -44,7 +31,7 @@ class MatchTest : public ::testing::Test {
     GameConfig::ResetInstance();
     GameManager::ResetInstance();
     gm = GameManager::Instance();
-    table = std::make_unique<BallManager>(RackSetups(), gm);
+    table = std::make_unique<BallManager>(TableLayout::Default(), gm);
     GameInput::Reset();
     log.clear();
     messages.clear();

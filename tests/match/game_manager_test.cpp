@@ -485,6 +485,21 @@ TEST_F(MatchTest, ReplayedShotRebuildsTheRecordAndTheGroups) {
   EXPECT_THAT(gm->Player2()->BallsPocketed(), ElementsAre(B::Ball2));
 }
 
+TEST_F(MatchTest, ReplacedRecordTakesTheLocalReplaysAssignmentWithIt) {
+  StartOnline(Players::PlayerTwo);
+  LegalBreak();
+  gm->OnTurnStart(gm->CurrentTurn());
+  Hit(B::Ball9);
+  Pot(B::Ball9);  // the local replay drops a stripe; the shooter's table dropped nothing
+  ASSERT_TRUE(gm->isBallTypeAssigned);
+  gm->OverrideTurnInfo();
+  gm->OverrideMovedRailContactPairBalls({B::Ball9}, {B::Ball9}, {{B::CueBall, B::Ball9}}, BreakData{});
+  EXPECT_FALSE(gm->isBallTypeAssigned);
+  EXPECT_EQ(gm->GetBallType(Players::PlayerTwo), BallType::None);
+  EXPECT_TRUE(gm->OnTurnEnd(Players::PlayerTwo, false));
+  EXPECT_TRUE(gm->LastRule().valid);
+}
+
 TEST_F(MatchTest, ReplayedEightKeepsThePocketTheLocalReplaySaw) {
   StartOnline(Players::PlayerTwo);
   AssignGroups(BallType::Solid);

@@ -26,7 +26,7 @@ TEST(Referee, PassAndPlayMatchFromBreakToTheEight) {
   ]})")["shots"];
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[0]["messages"], json::array({"Ann is breaking"}));
-  EXPECT_EQ(out[0]["isBreak"], true);
+  EXPECT_EQ(out[0]["isBreak"], false);  // the break has been played
   EXPECT_EQ(out[0]["groups"], json::array({"None", "None"}));  // open after the break
   EXPECT_EQ(out[0]["passed"], false);
   EXPECT_EQ(out[1]["groups"], json::array({"Stripe", "Solid"}));
@@ -51,9 +51,9 @@ TEST(Referee, ComputerTurnsEachBeginWithTheirTurnStart) {
   ]})")["shots"];
   EXPECT_EQ(out[0]["messages"],
             json::array({"You are breaking! All the best", "Cue ball did not strike another ball", "Robo is breaking"}));
-  EXPECT_EQ(out[0]["isBreak"], true);
+  EXPECT_EQ(out[0]["isBreak"], true);  // a timed-out break is still to be played
   EXPECT_EQ(out[1]["shooter"], "PlayerTwo");
-  EXPECT_EQ(out[1]["isBreak"], true);
+  EXPECT_EQ(out[1]["isBreak"], false);
   EXPECT_EQ(out[1]["verdict"]["foul"], "Break");
   EXPECT_EQ(out[1]["messages"], json::array({"Robo made an illegal break"}));
   EXPECT_EQ(out[2]["messages"], json::array({"Me pocketed cue ball"}));
@@ -68,9 +68,9 @@ TEST(Referee, EightOnTheBreakReallyReRacks) {
     {"events": [["moved", 4], ["contact", 0, 4], ["pocketed", 4, "One"]]}
   ]})")["shots"];
   EXPECT_EQ(out[0]["verdict"]["foul"], "Pocketed8Ball");
+  EXPECT_EQ(out[0]["isBreak"], false);  // the fresh rack is not broken again
   EXPECT_EQ(out[0]["messages"], json::array({"A is breaking", "A hit the wrong ball"}));
-  EXPECT_EQ(out[1]["isBreak"], false);
-  EXPECT_EQ(out[1]["verdict"]["valid"], true);
+  EXPECT_EQ(out[1]["verdict"]["valid"], true);  // with no cushion contact a break would be a foul
   EXPECT_EQ(out[1]["groups"], json::array({"Stripe", "Solid"}));
   EXPECT_EQ(out[1]["ballsPocketed"], json::parse("[[], [4]]"));  // nothing left of the break record
 }

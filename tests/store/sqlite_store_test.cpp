@@ -216,5 +216,20 @@ TEST_F(SqliteStoreTest, HostStorageInstallsAndFlushesOnDestruction) {
   EXPECT_EQ(s.GetFloat(PersistentConstants::SFXVolume), 0.5f);
 }
 
+TEST_F(SqliteStoreTest, PendingSettingsAreWrittenWhenTheProgramCallsExit) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    (void)new HostStorage(dir.path.string());  // never destroyed
+    PersistentManager::SetInt(PersistentConstants::GraphicsSettings, 0);
+    std::exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  SqliteSettingsStore s(dir.path / HostStorage::SETTINGS_FILE);
+  EXPECT_EQ(s.GetInt(PersistentConstants::GraphicsSettings), 0);
+}
+
 }  // namespace
 }  // namespace orv
