@@ -34,8 +34,10 @@ class FactsGuideContext : public IAimGuideContext {
 };
 
 float Number(const json& v, const std::string& what) {
-  if (!v.is_number() || !std::isfinite(v.get<double>())) throw BadInput(what + " must be a number");
-  return static_cast<float>(v.get<double>());
+  if (!v.is_number()) throw BadInput(what + " must be a number");
+  const float f = static_cast<float>(v.get<double>());
+  if (!std::isfinite(f)) throw BadInput(what + " is out of range");
+  return f;
 }
 
 bool Flag(const json& v, const std::string& what) {
@@ -115,7 +117,9 @@ int RunAi(const std::vector<std::string>& args, std::istream& in, std::ostream& 
   }
   match.facts = {context.rules.groups[1], onEight[1]};
   context.rules.onEight = onEight[1];
-  const float pivotYaw = input.contains("pivotYaw") ? Number(input["pivotYaw"], "\"pivotYaw\"") : 0.0f;
+  // Any number of whole turns: the yaw is taken modulo 360 degrees.
+  const float pivotYaw =
+      input.contains("pivotYaw") ? std::fmod(Number(input["pivotYaw"], "\"pivotYaw\""), 360.0f) : 0.0f;
   uint64_t seed = 0;
   if (input.contains("seed")) {
     if (!input["seed"].is_number_unsigned()) throw BadInput("\"seed\" must be a whole number of 0 or more");

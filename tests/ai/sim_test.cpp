@@ -86,6 +86,8 @@ TEST(SimAi, BadInputIsExitCodeTwo) {
       R"({"onEight": [false, true]})",                                                  // open table
       R"({"seed": -1})",
       R"({"pivotYaw": "north"})",
+      R"({"pivotYaw": 1e300})",                                                         // not a float
+      R"({"balls": [{"id": 0, "x": 1e300, "z": 0}]})",
   };
   for (const char* c : cases) EXPECT_EQ(Sim("ai", c).code, 2) << c;
 }
