@@ -61,6 +61,9 @@ class EventsManager {
   static bool IsCurrent(const Events& e, int64_t nowUtc);
   // A one-off event whose end is before nowUtc.
   static bool IsPast(const Events& e, int64_t nowUtc);
+  // The current events / the past events at nowUtc, in start order (sorts the catalogue).
+  std::vector<Events> GetCurrentEvents(int64_t nowUtc);
+  std::vector<Events> GetPastEvents(int64_t nowUtc);
 
  private:
   EventData eventData;
