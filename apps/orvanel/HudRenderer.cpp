@@ -6,7 +6,6 @@
 #include "game/match/HUDScreenController.h"
 #include "game/match/PlayerController.h"
 #include "game/match/SpinSelector.h"
-#include "game/shot/ForceSlider.h"
 #include "host/sdl/TableRenderer.h"
 
 namespace orv::app {
@@ -110,17 +109,17 @@ void HudRenderer::DrawMatchOver(const HudLayout& l, const MatchOverBannerView& v
                sdl::Align::Centre, true);
 }
 
-void HudRenderer::DrawSlider(const HudLayout& l, const ForceSlider& slider, bool enabled) {
+void HudRenderer::DrawSlider(const HudLayout& l, float value, bool enabled) {
   const float x = l.sliderX, y = l.sliderTop, w = l.sliderWidth, h = l.sliderHeight;
   canvas_.FillRoundedRect(x - 4, y - 4, w + 8, h + 8, w * 0.5f, Rgba{10, 10, 10, 200});
   canvas_.FillRoundedRect(x, y, w, h, w * 0.45f, Rgba{45, 45, 50, 255});
-  const float v = std::clamp(slider.Value(), 0.0f, 1.0f);
+  const float v = std::clamp(value, 0.0f, 1.0f);
   if (v > 0.0f) {
     const uint8_t r = static_cast<uint8_t>(80 + 175 * v), g = static_cast<uint8_t>(220 - 160 * v);
-    canvas_.FillRoundedRect(x + 3, y + 3, w - 6, std::max(w * 0.5f, (h - 6) * v), w * 0.4f, Rgba{r, g, 40, A(0.4f + 0.6f * slider.powerBarOpacity)});
+    canvas_.FillRoundedRect(x + 3, y + 3, w - 6, std::max(w * 0.5f, (h - 6) * v), w * 0.4f, Rgba{r, g, 40, A(0.4f + 0.6f * v)});
   }
   // The handle: the butt of a cue, pulled down with the power.
-  const float hy = y + std::min(h - 18.0f, slider.handleOffset);
+  const float hy = y + std::min(h - 18.0f, v * h);
   canvas_.FillRoundedRect(x - 6, hy, w + 12, 18, 6, enabled ? Rgba{200, 170, 110, 255} : Rgba{110, 110, 110, 255});
   canvas_.Text("POWER", x + w * 0.5f, y + h + 10.0f, 14, enabled ? Rgba{230, 230, 230, 255} : Rgba{130, 130, 130, 255},
                sdl::Align::Centre, true);

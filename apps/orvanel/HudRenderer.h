@@ -8,7 +8,6 @@ namespace orv {
 struct PlayerPanelView;
 struct SpinSelectorView;
 struct MatchOverBannerView;
-class ForceSlider;
 }  // namespace orv
 
 namespace orv::app {
@@ -23,7 +22,8 @@ class HudRenderer {
   void DrawPanel(const HudLayout& l, const PlayerPanelView& v, bool left, bool onTurn);
   void DrawBanner(const HudLayout& l, const std::string& text);
   void DrawMatchOver(const HudLayout& l, const MatchOverBannerView& v);
-  void DrawSlider(const HudLayout& l, const ForceSlider& slider, bool enabled);
+  // The power slider at value 0..1.
+  void DrawSlider(const HudLayout& l, float value, bool enabled);
   // The spin button shows the cue ball with the chosen spin point; spin in the unit disc.
   void DrawSpinButton(const HudLayout& l, Vector2 spin, bool enabled);
   void DrawSpinSelector(const HudLayout& l, const SpinSelectorView& v);

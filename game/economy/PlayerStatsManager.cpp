@@ -57,6 +57,12 @@ void PlayerStatsManager::AddXP(int32_t amount) {
   prefs::Save();
 }
 
+bool PlayerStatsManager::CheckLevelUp(const LevelSnapshot& before) {
+  if (CurrentLevel() <= before.level) return false;
+  if (CurrentRank() != before.rank) isLeagueUpdated = true;
+  return true;
+}
+
 void PlayerStatsManager::OverrideXP(int32_t xp) { prefs::SetInt(keys::CurrentXP, xp); }
 void PlayerStatsManager::OverrideLevel(int32_t level) { prefs::SetInt(keys::CurrentLevel, level); }
 

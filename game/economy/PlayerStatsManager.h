@@ -50,6 +50,16 @@ class PlayerStatsManager {
   // Sends the statistics "XP" and "Level" with the current values.
   void SendXPAndLevel();
 
+  // Level and league before a match result is applied.
+  struct LevelSnapshot {
+    int32_t level = 1;
+    std::string rank;
+  };
+  LevelSnapshot SnapshotLevel() const { return {CurrentLevel(), CurrentRank()}; }
+  // After a result: true when the level rose past before; sets isLeagueUpdated when the league
+  // changed too.
+  bool CheckLevelUp(const LevelSnapshot& before);
+
   // Applies a finished match of the local player (online or against the computer).
   void OnGameOver(Players winner, const Room& currentRoom, int32_t totalBallsPocketed, const MatchOutcome& match);
   void AddWin();

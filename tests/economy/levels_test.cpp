@@ -77,6 +77,24 @@ TEST_F(AddXPTest, TwoLevelsAtOnceKeepTheRemainder) {
   EXPECT_FLOAT_EQ(stats.GetXPFillValue(), 5.0f / 80.0f);
 }
 
+TEST_F(AddXPTest, LevelUpAndLeagueUpAfterAMatch) {
+  auto& stats = PlayerStatsManager::Instance();
+  XPDataRoot t = Table(1.0f, {100, 30, 50, 80});
+  t.ranks = {{1, 3}, {"Bronze", "Silver"}};
+  stats.Build(XPData(t));
+  stats.isLeagueUpdated = false;
+  auto before = stats.SnapshotLevel();
+  stats.AddXP(10);
+  EXPECT_FALSE(stats.CheckLevelUp(before));
+  stats.AddXP(25);  // level 2, still Bronze
+  EXPECT_TRUE(stats.CheckLevelUp(before));
+  EXPECT_FALSE(stats.isLeagueUpdated);
+  before = stats.SnapshotLevel();
+  stats.AddXP(50);  // level 3: Silver
+  EXPECT_TRUE(stats.CheckLevelUp(before));
+  EXPECT_TRUE(stats.isLeagueUpdated);
+}
+
 TEST_F(AddXPTest, NoTableNeverClimbs) {
   auto& stats = PlayerStatsManager::Instance();
   stats.AddXP(1000);

@@ -197,3 +197,37 @@ TEST_F(OverrideDataTest, DispatchesEachKindOfPair) {
 
 }  // namespace
 }  // namespace orv::test
+
+#include "game/economy/MatchOutcomeFrom.h"
+#include "game/match/GameManager.h"
+
+namespace orv::test {
+namespace {
+
+TEST(MatchOutcomeFrom, ReadsTheControllersRecord) {
+  GameManager game;
+  game.GameMode = GameModes::PlayOnline;
+  game.isTournament = true;
+  game.TournamentId = "cup";
+  game.tournamentLB = "cupLB";
+  game.spinCount = 4;
+  game.Init();
+  PlayerProfile* two = game.GetPlayerProfileForPlayer(Players::PlayerTwo);
+  ASSERT_NE(two, nullptr);
+  two->PlayerBallType = BallType::Stripe;
+  two->IncreamentScore(BallId::Ball9);
+  two->IncrementStripeBall();
+  const MatchOutcome m = MatchOutcomeFrom(game, Players::PlayerTwo);
+  EXPECT_EQ(m.localPlayer, Players::PlayerTwo);
+  EXPECT_TRUE(m.isTournament);
+  EXPECT_EQ(m.tournamentId, "cup");
+  EXPECT_EQ(m.tournamentLB, "cupLB");
+  EXPECT_EQ(m.spinCount, 4);
+  EXPECT_EQ(m.Of(Players::PlayerTwo).score, 1);
+  EXPECT_EQ(m.Of(Players::PlayerTwo).stripesPotted, 1);
+  EXPECT_EQ(m.Of(Players::PlayerTwo).ballType, BallType::Stripe);
+  EXPECT_EQ(m.Of(Players::PlayerOne).score, 0);
+}
+
+}  // namespace
+}  // namespace orv::test
