@@ -221,7 +221,13 @@ void UIManager::OpenResults(Players winner, double seconds) {
   if (!matchView_ || results_) return;
   InitSinglePage(PageType::GameOverScreen);
   GameOverHooks h = hooks_.results;
-  h.switchTableOff = [this] { view_.tableVisible = false; };
+  h.switchTableOff = [this] {
+    view_.tableVisible = false;
+    if (hud_) {
+      hud_->Panel(Players::PlayerOne).SwitchOff();
+      hud_->Panel(Players::PlayerTwo).SwitchOff();
+    }
+  };
   h.loadHome = [this] { LoadHome(); };
   h.clearRematchFlags = [this] {
     gm_.loadForPlayAgain = false;
