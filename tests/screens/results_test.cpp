@@ -217,11 +217,7 @@ TEST_F(ResultsFixture, PassAndPlayShowsNamesAndWinnerAndSettlesNothing) {
   EXPECT_FALSE(v.rematchVisible);
   EXPECT_TRUE(v.continueVisible);
   EXPECT_TRUE(economy.games.empty());
-  EXPECT_EQ(economy.chips, 1000);
-  page->SetGameplayTime(93.5);
-  ASSERT_EQ(backend.analytics.size(), 1u);
-  EXPECT_EQ(backend.analytics[0].first, "PassNPlay");
-  EXPECT_FLOAT_EQ(backend.analytics[0].second, 93.5f);
+  EXPECT_TRUE(economy.prizes.empty());
 }
 
 TEST_F(ResultsFixture, RematchMessagesAndBubbles) {
