@@ -1,4 +1,5 @@
 // The ball's motion step, contact prediction and resolution.
+#include <algorithm>
 #include <cmath>
 
 #include "game/core/DetMath.h"
@@ -167,14 +168,13 @@ void Ball::FixedStep() {
       }
     }
 
-    // 10. Turn the drawn ball by its rolling rate and side spin.
+    // 10. Turn the drawn ball by its rolling rate and side spin: one turn about the combined axis
+    // of the three rates (x, the downward axis, -z), by the combined angle.
     angularVelocity = {velocity.z / radius, 0.0f, velocity.x / radius};
-    const float ax = angularVelocity.x * dt, ay = initialAngularVelocity.y * dt, az = angularVelocity.z * dt;
-    if (ax != 0.0f || ay != 0.0f || az != 0.0f) {
-      const Quaternion turn = Quaternion::AngleAxisRad(az, Vector3{0.0f, 0.0f, -1.0f}) *
-                              Quaternion::AngleAxisRad(ay, Vector3::Down()) *
-                              Quaternion::AngleAxisRad(ax, Vector3::Right());
-      ball.rotation = NormalizeQ(turn * ball.rotation);
+    const Vector3 rates{angularVelocity.x, -initialAngularVelocity.y, -angularVelocity.z};
+    const float rate = rates.Magnitude();
+    if (rate != 0.0f) {
+      ball.rotation = NormalizeQ(Quaternion::AngleAxisRad(rate * dt, rates / rate) * ball.rotation);
     }
 
     // 11. Pockets, else the straight cushions: ends first, then sides (a corner meets both).
@@ -220,13 +220,27 @@ void Ball::OnHit() {
   const Vector3 centre = ball.position;
   const Vector3 dir = Normalize(velocity);
   const float twoR = 2.0f * radius;
+  const float vv = velocity.SqrMagnitude();
+  // A ball more than 1% beyond 2r off the line of travel (within 3 m) cannot pass the exact test
+  // below whatever its rounding; the bound is taken in double so it decides nothing itself.
+  const double rejectPerp2 = static_cast<double>(twoR) * 1.01 * static_cast<double>(twoR) * 1.01;
   float keptDistance = 0.0f;
   for (Ball& other : ballManager->balls) {
     if (&other == this || other.pocketed) continue;
     // Where the other ball will be one step from now, its friction taken with this ball's values.
     Vector3 predicted = other.ball.position;
-    const float u = other.velocity.Magnitude();
-    if (u != 0.0f) {
+    const float uu = other.velocity.SqrMagnitude();
+    if (uu != 0.0f) {
+      // It moves at most u dt this step: far enough off the line now, it is off the line then.
+      const Vector3 t0 = predicted - centre;
+      const double tt0 = t0.SqrMagnitude();
+      if (tt0 < 8.0) {
+        const double d0 = Dot(velocity, t0);
+        const double perp0 = std::sqrt(std::max(0.0, tt0 - d0 * d0 / static_cast<double>(vv)));
+        const double reach = perp0 - static_cast<double>(twoR) * 1.01;
+        if (reach > 0.0 && reach * reach > static_cast<double>(uu) * dt * dt * 1.0001) continue;
+      }
+      const float u = other.velocity.Magnitude();
       const float loss = GetEnergyAtDistance((other.initialPositionBF - other.lastInitialPositionBF).Magnitude());
       const float e = 0.5f * mass * u * u - loss;
       if (e > 0.0f) predicted = predicted + Normalize(other.velocity) * GetVelocityFromKineticEnergy(e) * dt;
@@ -234,8 +248,13 @@ void Ball::OnHit() {
     const Vector3 t = predicted - centre;
     // Only balls in front (angle below 90 degrees) can be met along the line of travel.
     const float dot = Dot(velocity, t);
-    const float denom = std::sqrt(velocity.SqrMagnitude() * t.SqrMagnitude());
-    if (dot <= 0.0f && denom >= 1e-15f) continue;
+    const float tt = t.SqrMagnitude();
+    if (dot <= 0.0f && vv * tt >= 1e-29f) continue;
+    if (tt < 9.0f) {
+      const double dd = dot;
+      const double perp2 = static_cast<double>(tt) - dd * dd / static_cast<double>(vv);
+      if (perp2 > rejectPerp2) continue;
+    }
     const CosSin cs = AngleCosSin(velocity, t);
     if (!(cs.cos > 0.0f)) continue;
     const float tLen = t.Magnitude();

@@ -17,9 +17,9 @@ float HorizontalDistance(const Vector3& a, const Vector3& b) {
 
 // Zone entry of a corner pocket at a sample point: near the mouth line and past the corner box.
 bool EntersCorner(int index, float x, float z, float r) {
+  if (!(std::fabs(x) > CORNER_ZONE_MIN_X && std::fabs(z) > CORNER_ZONE_MIN_Z)) return false;
   const float d = CORNER_MOUTHS[static_cast<size_t>(index)].Distance(x, z);
-  const bool nearMouth = index == 3 ? d < r : d <= r;
-  return nearMouth && std::fabs(x) > CORNER_ZONE_MIN_X && std::fabs(z) > CORNER_ZONE_MIN_Z;
+  return index == 3 ? d < r : d <= r;
 }
 }  // namespace
 
