@@ -221,9 +221,13 @@ void Ball::OnHit() {
   const Vector3 dir = Normalize(velocity);
   const float twoR = 2.0f * radius;
   const float vv = velocity.SqrMagnitude();
+  const double vvd = vv;
   // A ball more than 1% beyond 2r off the line of travel (within 3 m) cannot pass the exact test
-  // below whatever its rounding; the bound is taken in double so it decides nothing itself.
-  const double rejectPerp2 = static_cast<double>(twoR) * 1.01 * static_cast<double>(twoR) * 1.01;
+  // below whatever its rounding; these bounds are taken in double (squared, times |v|^2) so they
+  // only skip balls that the exact test would turn down.
+  const double reject = static_cast<double>(twoR) * 1.01;
+  const double rejectPerp2 = reject * reject;
+  const double dt2 = static_cast<double>(dt) * static_cast<double>(dt) * 1.0001;
   float keptDistance = 0.0f;
   for (Ball& other : ballManager->balls) {
     if (&other == this || other.pocketed) continue;
@@ -231,14 +235,13 @@ void Ball::OnHit() {
     Vector3 predicted = other.ball.position;
     const float uu = other.velocity.SqrMagnitude();
     if (uu != 0.0f) {
-      // It moves at most u dt this step: far enough off the line now, it is off the line then.
+      // It moves at most u dt this step: off the line by more than 2.02 r + u dt now (tested as
+      // perp^2 > 2 (2.02 r)^2 + 2 (u dt)^2), it is off the line then.
       const Vector3 t0 = predicted - centre;
       const double tt0 = t0.SqrMagnitude();
       if (tt0 < 8.0) {
         const double d0 = Dot(velocity, t0);
-        const double perp0 = std::sqrt(std::max(0.0, tt0 - d0 * d0 / static_cast<double>(vv)));
-        const double reach = perp0 - static_cast<double>(twoR) * 1.01;
-        if (reach > 0.0 && reach * reach > static_cast<double>(uu) * dt * dt * 1.0001) continue;
+        if (tt0 * vvd - d0 * d0 > (2.0 * rejectPerp2 + 2.0 * static_cast<double>(uu) * dt2) * vvd) continue;
       }
       const float u = other.velocity.Magnitude();
       const float loss = GetEnergyAtDistance((other.initialPositionBF - other.lastInitialPositionBF).Magnitude());
@@ -252,8 +255,7 @@ void Ball::OnHit() {
     if (dot <= 0.0f && vv * tt >= 1e-29f) continue;
     if (tt < 9.0f) {
       const double dd = dot;
-      const double perp2 = static_cast<double>(tt) - dd * dd / static_cast<double>(vv);
-      if (perp2 > rejectPerp2) continue;
+      if (static_cast<double>(tt) * vvd - dd * dd > rejectPerp2 * vvd) continue;
     }
     const CosSin cs = AngleCosSin(velocity, t);
     if (!(cs.cos > 0.0f)) continue;

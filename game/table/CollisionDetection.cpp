@@ -10,20 +10,30 @@
 namespace orv {
 
 void DetectBallCollisions(BallManager& manager) {
-  if (GameInput::MoveCueBall) return;
   auto& balls = manager.balls;
   auto& memo = manager.restMemo;
   memo.resize(balls.size());
+  if (GameInput::MoveCueBall) {
+    for (auto& m : memo) m.settled = false;  // the pass was skipped: nothing is known of this step
+    return;
+  }
   // A ball taken off the table is hidden under it: it pushes nothing. |v| is zero exactly when
   // |v|^2 is, since the length is the square root of that sum.
   bool resting[static_cast<size_t>(BallId::None) + 1] = {};
   bool settled[static_cast<size_t>(BallId::None) + 1] = {};
   bool pushed[static_cast<size_t>(BallId::None) + 1] = {};
   const size_t n = std::min(balls.size(), sizeof resting);
+  bool anyFresh = false;
   for (size_t i = 0; i < n; ++i) {
     const Ball& b = balls[i];
     resting[i] = b.ball.visible && b.velocity.SqrMagnitude() == 0.0f;
     settled[i] = resting[i] && memo[i].settled && memo[i].position == b.ball.position;
+    anyFresh = anyFresh || (resting[i] && !settled[i]);
+  }
+  // Every resting ball is where it rested through the last pass: every pair gives the same answer.
+  if (!anyFresh) {
+    for (size_t i = 0; i < n; ++i) memo[i].settled = resting[i];
+    return;
   }
   for (size_t i = 0; i < n; ++i) {
     Ball& bi = balls[i];
