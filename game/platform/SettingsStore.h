@@ -21,7 +21,13 @@ class ISettingsStore {
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
   virtual void Save() = 0;
+  // Adds count to the stored integer (absent: 0), saturating at the 32-bit limits, then Save.
+  // A store shared by several processes overrides this to add atomically. Returns the new value.
+  virtual int32_t IncrementInt(std::string_view key, int32_t count);
 };
+
+// a + b clamped to the 32-bit range.
+int32_t SaturatingAdd(int32_t a, int32_t b);
 
 // Process-wide settings store installed by the host.
 void SetSettingsStore(ISettingsStore* store);

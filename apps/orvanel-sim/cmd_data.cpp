@@ -1,0 +1,30 @@
+// orvanel-sim data check [DIR]: validates every shipped data table.
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/orvanel-sim/Command.h"
+#include "game/core/DataError.h"
+#include "game/economy/DataCheck.h"
+
+namespace orv::sim {
+namespace {
+
+int RunData(const std::vector<std::string>& args, std::istream&, std::ostream& out, std::ostream&) {
+  if (args.empty() || args[0] != "check" || args.size() > 2)
+    throw BadInput("usage: orvanel-sim data check [DIR] (DIR defaults to the source tree's data folder)");
+  const std::string dir = args.size() == 2 ? args[1] : std::string(ORVANEL_DATA_SOURCE_DIR);
+  try {
+    const auto checked = CheckDataFolder(dir);
+    out << nlohmann::json{{"dir", dir}, {"checked", checked}, {"ok", true}}.dump() << "\n";
+    return 0;
+  } catch (const DataError& e) {
+    throw BadInput(e.what());
+  }
+}
+
+RegisterCommand reg("data", "check [DIR]: validate every shipped data table (levels, rooms, achievements, ...)",
+                    RunData);
+
+}  // namespace
+}  // namespace orv::sim

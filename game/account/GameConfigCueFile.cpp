@@ -1,0 +1,78 @@
+#include <exception>
+
+#include "game/account/EncryptionHelper.h"
+#include "game/account/GameConfig.h"
+#include "game/account/LocalConfig.h"
+#include "game/platform/Files.h"
+#include "game/platform/Log.h"
+
+namespace orv {
+namespace {
+
+// The shipped catalogue written into a fresh cue data file; empty when it cannot be had.
+std::string RecreateFromShipped(GameConfig& config) {
+  std::optional<std::string> shipped;
+  try {
+    shipped = Files().ReadShipped(GameConfig::SHIPPED_CUE_CATALOGUE);
+  } catch (const std::exception& e) {
+    Log().Error(std::string("Exception IO: ") + e.what());
+  }
+  if (!shipped || shipped->empty()) {
+    Log().Error(std::string("No cue catalogue: the shipped ") + GameConfig::SHIPPED_CUE_CATALOGUE + " is missing");
+    return {};
+  }
+  config.SaveCueStickDataFile(*shipped);
+  return *shipped;
+}
+
+}  // namespace
+
+std::string GameConfig::CueStickDataPath() const { return Files().DataFolder() + "/" + CUE_DATA_FILE; }
+
+bool GameConfig::CueDataFileExists() const {
+  try {
+    return Files().Exists(CUE_DATA_FILE);
+  } catch (const std::exception& e) {
+    Log().Error(std::string("Exception IO: ") + e.what());
+    return false;
+  }
+}
+
+bool GameConfig::SaveCueStickDataFile(std::string_view text) {
+  try {
+    const std::string message = EncryptionHelper::SimpleEncryptWithPassword(text, LocalConfig::CueFilePassword());
+    Files().WriteTextAtomic(CUE_DATA_FILE, message);
+    return true;
+  } catch (const std::exception& e) {
+    Log().Error(std::string("Exception IO: ") + e.what());
+    return false;
+  }
+}
+
+std::string GameConfig::GetCueDataFile() {
+  std::optional<std::string> message;
+  try {
+    message = Files().ReadText(CUE_DATA_FILE);
+  } catch (const std::exception& e) {
+    Log().Error(std::string("Exception IO: ") + e.what());
+  }
+  if (!message) {
+    Log().Info(std::string("Cue data file ") + CUE_DATA_FILE + " not found; writing the shipped catalogue");
+    return RecreateFromShipped(*this);
+  }
+
+  std::string why;
+  try {
+    if (auto text = EncryptionHelper::SimpleDecryptWithPassword(*message, LocalConfig::CueFilePassword())) {
+      return *text;
+    }
+    why = "it fails authentication (altered, truncated or written with another password)";
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
+  Log().Error(std::string("Cue data file ") + CUE_DATA_FILE + " does not decrypt: " + why +
+              "; recreating it from the shipped catalogue");
+  return RecreateFromShipped(*this);
+}
+
+}  // namespace orv

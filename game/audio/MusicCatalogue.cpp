@@ -1,0 +1,46 @@
+#include "game/audio/MusicCatalogue.h"
+
+#include <nlohmann/json.hpp>
+
+namespace orv {
+
+bool ParseMusicCatalogue(std::string_view json, std::vector<MusicData>& out, std::string& error) {
+  out.clear();
+  const auto root = nlohmann::json::parse(json, nullptr, false);
+  if (root.is_discarded()) {
+    error = "music catalogue is not valid JSON";
+    return false;
+  }
+  if (!root.is_object() || !root.contains("Musics") || !root["Musics"].is_array()) {
+    error = "music catalogue has no \"Musics\" array";
+    return false;
+  }
+  std::vector<MusicData> tracks;
+  size_t index = 0;
+  for (const auto& m : root["Musics"]) {
+    const auto field = [&](const char* name, std::string& dst) {
+      if (!m.is_object() || !m.contains(name) || !m[name].is_string()) {
+        error = "music catalogue entry " + std::to_string(index) + " lacks the text \"" + name + "\"";
+        return false;
+      }
+      dst = m[name].get<std::string>();
+      return true;
+    };
+    MusicData d;
+    if (!field("musicPath", d.musicPath) || !field("artistName", d.ArtistName) || !field("songName", d.SongName)) {
+      return false;
+    }
+    // The path is joined below "Music/": refuse anything that could leave that folder.
+    if (d.musicPath.empty() || d.musicPath.front() == '/' || d.musicPath.find("..") != std::string::npos ||
+        d.musicPath.find('\\') != std::string::npos) {
+      error = "music catalogue entry " + std::to_string(index) + " has an unsafe musicPath";
+      return false;
+    }
+    tracks.push_back(std::move(d));
+    ++index;
+  }
+  out = std::move(tracks);
+  return true;
+}
+
+}  // namespace orv

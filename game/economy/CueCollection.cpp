@@ -1,0 +1,133 @@
+#include "game/economy/CueCollection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "game/account/PersistentConstants.h"
+#include "game/economy/EconomyKeys.h"
+#include "game/economy/Prefs.h"
+#include "game/platform/Log.h"
+
+namespace orv {
+namespace {
+
+// The integers of a list text; nothing when any item is not a number.
+std::optional<std::vector<int32_t>> ReadInts(const char* key, const char* fallback) {
+  std::vector<int32_t> out;
+  for (const auto& item : prefs::SplitNonEmpty(prefs::GetString(key, fallback))) {
+    auto v = prefs::ParseInt(item);
+    if (!v) {
+      Log().Error(std::string("Cue list ") + key + " holds a value that is not a number: " + item);
+      return std::nullopt;
+    }
+    out.push_back(*v);
+  }
+  return out;
+}
+
+std::vector<int32_t> ReadIntsSkippingBad(const char* key, const char* fallback) {
+  std::vector<int32_t> out;
+  for (const auto& item : prefs::SplitNonEmpty(prefs::GetString(key, fallback))) {
+    if (auto v = prefs::ParseInt(item)) {
+      out.push_back(*v);
+    } else {
+      Log().Error(std::string("Cue list ") + key + " holds a value that is not a number: " + item);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+UserCollections UserCollections::Deserialize() {
+  const std::vector<int32_t> ids = ReadIntsSkippingBad(keys::CurrentCueIDs, "1");
+  const auto prices = ReadInts(keys::Price, "0");
+  const auto shots = ReadInts(keys::ShotsPlayed, "0");
+  const std::vector<int32_t> recharge = ReadIntsSkippingBad(keys::AutoRecharge, "0");
+  const auto active = prefs::ParseInt(prefs::GetString(keys::ActiveCueID, "1"));
+  UserCollections c;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    UserCollection e;
+    e.CueID = ids[i];
+    e.Price = (prices && prices->size() == ids.size()) ? (*prices)[i] : 0;
+    e.Active = active && *active == e.CueID;
+    e.ShotsPlayed = (shots && shots->size() == ids.size()) ? (*shots)[i] : 0;
+    e.AutoRecharge = std::find(recharge.begin(), recharge.end(), e.CueID) != recharge.end();
+    c.entries.push_back(e);
+  }
+  return c;
+}
+
+PlayerDataMap UserCollections::ToPlayerData() const {
+  std::vector<int32_t> ids, prices, shots, recharge;
+  for (const auto& e : entries) {
+    ids.push_back(e.CueID);
+    prices.push_back(e.Price);
+    shots.push_back(e.ShotsPlayed);
+    if (e.AutoRecharge) recharge.push_back(e.CueID);
+  }
+  return {{keys::CurrentCueIDs, prefs::JoinInts(ids)},
+          {keys::Price, prefs::JoinInts(prices)},
+          {keys::ActiveCueID, std::to_string(ActiveId())},
+          {keys::ShotsPlayed, prefs::JoinInts(shots)},
+          {keys::AutoRecharge, prefs::JoinInts(recharge)}};
+}
+
+void UserCollections::Serialize() const {
+  for (const auto& [key, text] : ToPlayerData()) prefs::SaveString(key, text);
+  prefs::Save();
+}
+
+bool UserCollections::IsPurchased(int32_t id) const {
+  return std::any_of(entries.begin(), entries.end(), [id](const UserCollection& e) { return e.CueID == id; });
+}
+
+bool UserCollections::Add(int32_t id, int32_t price) {
+  if (IsPurchased(id)) return false;
+  entries.push_back({id, price, false, 0, true});
+  return true;
+}
+
+void UserCollections::SetActive(int32_t id) {
+  for (auto& e : entries) e.Active = e.CueID == id;
+}
+
+int32_t UserCollections::ActiveId() const {
+  int32_t id = 0;
+  for (const auto& e : entries)
+    if (e.Active) id = e.CueID;
+  return id;
+}
+
+int32_t UserCollections::GetShotsPlayed(int32_t id) const {
+  for (const auto& e : entries)
+    if (e.CueID == id) return e.ShotsPlayed;
+  return 0;
+}
+
+bool UserCollections::SetShotsPlayed(int32_t id, int32_t shots) {
+  for (auto& e : entries) {
+    if (e.CueID == id) {
+      e.ShotsPlayed = shots;
+      return true;
+    }
+  }
+  return false;
+}
+
+float CueFormula(int32_t shotsPlayed) {
+  const float threshold = static_cast<float>(PersistentConstants::ShotsThreshold);
+  return (threshold - static_cast<float>(shotsPlayed)) / threshold;
+}
+
+CueStatFigure CueStatFigureFor(int32_t level, float formula) {
+  CueStatFigure f;
+  const double fill = double(level) * double(formula) / 11.0;
+  f.fill = static_cast<float>(fill);
+  // A hair of slack so 11 x 1 / 11 reads as 100, not 99.
+  f.percentText = std::to_string(static_cast<int64_t>(std::floor(fill * 100.0 + 1e-9))) + "%";
+  return f;
+}
+
+}  // namespace orv

@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "game/match/IResultsEconomy.h"
+#include "game/match/PassNPlayController.h"
+
+namespace orv {
+
+class GameManager;
+class RoomData;
+
+// The results page's economy: player statistics and levels, the room catalogue, the wallet.
+class EconomyResults final : public IResultsEconomy {
+ public:
+  // rooms may be null (no catalogue loaded): every room then reads as free with no prize.
+  EconomyResults(GameManager& gm, std::shared_ptr<const RoomData> rooms) : gm_(gm), rooms_(std::move(rooms)) {}
+
+  void OnGameOver(Players winner, int roomId, int totalBallsPocketed) override;
+  int XPForCurrentRoom() const override;
+  int CurrentLevel() const override;
+  std::string CurrentRank() const override;
+  bool IsLeagueUpdated() const override;
+  void SetLeagueUpdated(bool updated) override;
+  RoomCost GetOnlineRoomDetails(int roomId) const override;
+  int FullBidRoomEntryFee() const override;
+  int Chips() const override;
+  void GivePrizeAmountToWinner(int prize) override;
+
+ private:
+  GameManager& gm_;
+  std::shared_ptr<const RoomData> rooms_;
+};
+
+// The results page's analytics through the backend; no advertising is offered yet.
+class BackendResults final : public IResultsBackend {
+ public:
+  void UpdateAnalytics(const std::string& event, const std::map<std::string, float>& fields) override;
+};
+
+// The pass-and-play fee on the wallet and the backend.
+class EconomyPassAndPlayFee final : public IPassAndPlayFee {
+ public:
+  explicit EconomyPassAndPlayFee(std::shared_ptr<const RoomData> rooms) : rooms_(std::move(rooms)) {}
+  int Chips() const override;
+  int PracticeFee() const override;
+  void DecreaseChipsByAmount(int amount) override;
+  void ChargePassAndPlayFee(std::function<void()> startMatch, std::function<void()> openStore) override;
+
+ private:
+  std::shared_ptr<const RoomData> rooms_;
+};
+
+}  // namespace orv

@@ -1,0 +1,56 @@
+#include "game/screens/GameScreens.h"
+
+#include "game/account/GameConfig.h"
+#include "game/account/PersistentConstants.h"
+#include "game/account/PersistentManager.h"
+#include "game/match/GameManager.h"
+
+namespace orv {
+
+GameScreens::GameScreens(const IClock& clock, GameManager& gm, ShippedData data, std::vector<MusicData> music,
+                         std::function<double()> random01, UIHooks hooks)
+    : scheduler_(clock),
+      gm_(gm),
+      data_(std::move(data)),
+      tracks_(std::move(music)),
+      random_(std::move(random01)),
+      hooks_(std::move(hooks)),
+      boot_(scenes_) {
+  loadedHandle_ = scenes_.OnSceneLoaded.Subscribe([this](const std::string& name) { OnSceneLoaded(name); });
+}
+
+GameScreens::~GameScreens() {
+  scenes_.OnSceneLoaded.Unsubscribe(loadedHandle_);
+  ui_.reset();
+  music_.reset();
+  scheduler_.CancelAll();
+}
+
+bool GameScreens::Start() {
+  scenes_.Load(Scenes::BOOTSTRAP, false, [this] { boot_.InitOffline(data_); });
+  // The start-up scene loads within a few frames; report bad data as soon as it is known.
+  for (int i = 0; i < SceneFlow::LOAD_FRAMES && scenes_.Base() != Scenes::BOOTSTRAP; ++i) scenes_.Update();
+  return boot_.Error().empty();
+}
+
+void GameScreens::OnSceneLoaded(const std::string& name) {
+  if (name != Scenes::UI || ui_) return;
+  // The menus are created once; later returns to "UI" reopen them through LoadHome.
+  economy_ = std::make_unique<EconomyResults>(gm_, GameConfig::Instance().roomData);
+  fee_ = std::make_unique<EconomyPassAndPlayFee>(GameConfig::Instance().roomData);
+  const bool tutorialRunning = !PersistentManager::HasKey(PersistentConstants::TutorialComplete);
+  music_ = std::make_unique<AudioController>(scheduler_, tracks_, random_, tutorialRunning);
+  ui_ = std::make_unique<UIManager>(scheduler_, scenes_, gm_, music_.get(), economy_.get(), &backend_, fee_.get(), hooks_);
+  ui_->OpenMenus();
+}
+
+void GameScreens::Frame(float frameSeconds, const IPointer* pointer) {
+  scheduler_.Update();
+  if (ui_) {
+    ui_->Update(frameSeconds, pointer);
+  } else {
+    scenes_.Update();
+  }
+}
+
+}  // namespace orv

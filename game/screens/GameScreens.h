@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "game/audio/AudioController.h"
+#include "game/core/Scheduler.h"
+#include "game/match/EconomyAdapters.h"
+#include "game/screens/Bootstrap.h"
+#include "game/screens/SceneFlow.h"
+#include "game/screens/UIManager.h"
+
+namespace orv {
+
+class GameManager;
+
+// The screens put together for the window: "Bootstrap" with the offline start, then the menus of
+// "UI" with the table scenes on top, all on the loop's clock. The window calls Frame once per frame
+// and draws from UI() (the pager, pages, popups, overlay, match display, results, tutorial) and
+// Music() (the music popup). Nothing here touches a window.
+class GameScreens {
+ public:
+  // music is the parsed catalogue; random01 draws in [0, 1) for the playlist's shuffle.
+  GameScreens(const IClock& clock, GameManager& gm, ShippedData data, std::vector<MusicData> music,
+              std::function<double()> random01, UIHooks hooks = {});
+  ~GameScreens();
+  GameScreens(const GameScreens&) = delete;
+  GameScreens& operator=(const GameScreens&) = delete;
+
+  // Loads "Bootstrap" and starts offline; false (see Boot().Error()) when shipped data is bad.
+  bool Start();
+  // One frame: due sequences, scene loading, the display. frameSeconds is real frame time.
+  void Frame(float frameSeconds, const IPointer* pointer);
+
+  // The screen manager, once "UI" has loaded (null before).
+  UIManager* UI() { return ui_.get(); }
+  AudioController* Music() { return music_.get(); }
+  BootstrapController& Boot() { return boot_; }
+  SceneFlow& Scenes() { return scenes_; }
+  Scheduler& Sequences() { return scheduler_; }
+
+ private:
+  void OnSceneLoaded(const std::string& name);
+
+  Scheduler scheduler_;
+  SceneFlow scenes_;
+  GameManager& gm_;
+  ShippedData data_;
+  std::vector<MusicData> tracks_;
+  std::function<double()> random_;
+  UIHooks hooks_;
+  BootstrapController boot_;
+  std::unique_ptr<EconomyResults> economy_;
+  BackendResults backend_;
+  std::unique_ptr<EconomyPassAndPlayFee> fee_;
+  std::unique_ptr<AudioController> music_;
+  std::unique_ptr<UIManager> ui_;
+  unsigned long long loadedHandle_ = 0;
+};
+
+}  // namespace orv

@@ -1,0 +1,61 @@
+#include "game/screens/MultipageController.h"
+
+namespace orv {
+
+void MultipageController::Start(bool lastWasEvent, bool lastWasPassAndPlay, bool synced) {
+  if (lastWasEvent) {
+    GoToPage(MenuPages::EVENTS);
+  } else if (lastWasPassAndPlay) {
+    GoToPage(MenuPages::PASS_AND_PLAY);
+  } else {
+    GoToPage(view_.currentPage);
+  }
+  if (!synced) EnterOfflineMode();
+}
+
+void MultipageController::EnterOfflineMode() {
+  view_.offline = true;
+  GoToPage(MenuPages::PASS_AND_PLAY);
+}
+
+void MultipageController::Swipe(int index) {
+  if (!view_.enabled || !view_.swipeEnabled) return;
+  GoToPage(index);
+}
+
+void MultipageController::GoToPage(int index) {
+  if (index < 0 || index >= MenuPages::COUNT) return;
+  view_.currentPage = index;
+  OnPageChanged(index);
+}
+
+void MultipageController::OnPageChanged(int index) {
+  if (!view_.offline) {
+    view_.swipeEnabled = true;
+    view_.modeButtonsEnabled = true;
+  }
+  if (index == MenuPages::LEADERBOARDS && hooks_.openCoinsLeaderboard) hooks_.openCoinsLeaderboard();
+  if (index == MenuPages::EVENTS) {
+    view_.eventsDotVisible = false;
+    if (hooks_.markEventsViewed) hooks_.markEventsViewed();
+  } else if (hooks_.forgetEventScroll) {
+    hooks_.forgetEventScroll();
+  }
+  if (index == MenuPages::ROOMS) {
+    if (hooks_.scrollRoomsToPreferred) hooks_.scrollRoomsToPreferred();
+  } else if (hooks_.scrollRoomsToFirst) {
+    hooks_.scrollRoomsToFirst();
+  }
+  if (index == MenuPages::PASS_AND_PLAY && view_.offline) {
+    view_.swipeEnabled = false;
+    view_.modeButtonsEnabled = false;
+  } else if (view_.offline) {
+    // Offline on another page (the store opened from pass and play): the mode buttons lead back.
+    view_.modeButtonsEnabled = true;
+  }
+  view_.passAndPlayPictureVisible = index == MenuPages::PASS_AND_PLAY;
+  if (hooks_.storeOpened) hooks_.storeOpened(index == MenuPages::STORE);
+  if (index != MenuPages::EVENTS && hooks_.refreshEventsDot) hooks_.refreshEventsDot();
+}
+
+}  // namespace orv

@@ -1,0 +1,59 @@
+#pragma once
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/platform/Audio.h"
+#include "game/platform/Music.h"
+
+struct Mix_Chunk;
+
+namespace orv::sdl {
+
+// Sound through SDL2_mixer: the generated effects on their own channels and one music channel.
+// Music tracks are synthesised from their catalogue path (each path its own tune), so the game
+// ships no audio files. Without an audio device the game runs silent but keeps the timing.
+class SdlAudio final : public IAudio, public IMusicChannel {
+ public:
+  SdlAudio();
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  bool Available() const { return open_; }
+
+  // Plays effect id at volume 0..1.
+  void PlaySfx(SoundId id, float volume) override;
+
+  // The music channel: Load makes the track of a "Music/..." path.
+  bool Load(std::string_view path) override;
+  void Play() override;
+  void Pause() override;
+  void UnPause() override;
+  void Stop() override;
+  void SetVolume(float volume) override;
+  float Volume() const override { return volume_; }
+  double Length() const override;
+  double Position() const override;
+
+  static constexpr float TRACK_SECONDS = 48.0f;
+
+ private:
+  struct Sample {
+    std::vector<int16_t> pcm;
+    Mix_Chunk* chunk = nullptr;
+  };
+  Sample& Track(const std::string& name);
+  static void Release(Sample& s);
+
+  bool open_ = false;
+  std::array<Sample, 8> effects_{};
+  std::map<std::string, Sample> tracks_;
+  Sample* loaded_ = nullptr;
+  float volume_ = 1.0f;
+  unsigned long long startedMs_ = 0, pausedAtMs_ = 0;
+  bool playing_ = false, paused_ = false;
+};
+
+}  // namespace orv::sdl

@@ -1,0 +1,34 @@
+#include "host/store/DataFolder.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "game/platform/Files.h"
+
+namespace orv {
+
+std::filesystem::path ResolveDataFolder(const std::string& overrideDir) {
+  std::filesystem::path dir;
+  if (!overrideDir.empty()) {
+    dir = overrideDir;
+  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
+    dir = std::filesystem::path(xdg) / "orvanel";
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    dir = std::filesystem::path(home) / ".local" / "share" / "orvanel";
+  } else {
+    throw FileError("no data folder: neither XDG_DATA_HOME nor HOME is set; pass --data-dir");
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    throw FileError("cannot create the data folder " + dir.string() + ": " + (ec ? ec.message() : "not a folder"));
+  }
+  return std::filesystem::absolute(dir, ec);
+}
+
+std::filesystem::path ShippedDataFolder() {
+  if (const char* env = std::getenv("ORVANEL_SHIPPED_DATA"); env && *env) return env;
+  return ORVANEL_DATA_SOURCE_DIR;
+}
+
+}  // namespace orv

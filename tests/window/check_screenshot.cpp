@@ -1,0 +1,92 @@
+// Checks a screenshot of the game at 1280x720 against what the table should show.
+//   check_screenshot cloth PNG          the table area is mostly cloth
+//   check_screenshot menus PNG          the table shows around the menus
+//   check_screenshot break BEFORE AFTER  the rack of BEFORE has been broken up in AFTER
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "host/sdl/TableGeometry.h"
+#include "host/sdl/TableRenderer.h"
+#include "host/sdl/TopDownCamera.h"
+#include "tests/window/PngRead.h"
+
+using namespace orv;
+using orv::testing::RgbImage;
+
+namespace {
+
+int Distance(const uint8_t* p, sdl::Rgba c) {
+  return std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b);
+}
+
+bool IsCloth(const uint8_t* p) { return Distance(p, sdl::TableRenderer::CLOTH) < 60; }
+
+// A pixel in the colour of an object ball (1..8).
+bool IsObjectBall(const uint8_t* p) {
+  for (int id = 1; id <= 8; ++id)
+    if (Distance(p, sdl::BallColour(id)) < 50) return true;
+  return false;
+}
+
+struct Box {
+  int x0, y0, x1, y1;
+};
+
+Box WorldBox(const sdl::TopDownCamera& cam, float x0, float z0, float x1, float z1) {
+  const Vector2 a = cam.WorldToPixel({x0, 0, z0}), b = cam.WorldToPixel({x1, 0, z1});
+  return {static_cast<int>(std::fmin(a.x, b.x)), static_cast<int>(std::fmin(a.y, b.y)), static_cast<int>(std::fmax(a.x, b.x)),
+          static_cast<int>(std::fmax(a.y, b.y))};
+}
+
+template <typename F>
+long Count(const RgbImage& img, Box b, F pred, bool inside = true, Box cut = {0, 0, -1, -1}) {
+  long n = 0;
+  for (int y = std::max(0, b.y0); y < std::min(img.height, b.y1); ++y)
+    for (int x = std::max(0, b.x0); x < std::min(img.width, b.x1); ++x) {
+      const bool inCut = x >= cut.x0 && x < cut.x1 && y >= cut.y0 && y < cut.y1;
+      if (inCut == inside && cut.x1 >= 0) continue;
+      if (pred(img.At(x, y))) ++n;
+    }
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    if (argc < 3) throw std::runtime_error("usage: check_screenshot cloth PNG | break BEFORE AFTER");
+    const std::string mode = argv[1];
+    const RgbImage first = orv::testing::ReadPngFile(argv[2]);
+    sdl::TopDownCamera cam;
+    cam.SetScreen(static_cast<float>(first.width), static_cast<float>(first.height));
+    const Box cloth = WorldBox(cam, sdl::TableGeometry::HALF_X - 0.08f, -sdl::TableGeometry::HALF_Z + 0.08f,
+                               -sdl::TableGeometry::HALF_X + 0.08f, sdl::TableGeometry::HALF_Z - 0.08f);
+    const long area = static_cast<long>(cloth.x1 - cloth.x0) * (cloth.y1 - cloth.y0);
+    auto clothShare = [&](const RgbImage& img) { return static_cast<double>(Count(img, cloth, IsCloth)) / static_cast<double>(area); };
+    if (mode == "cloth" || mode == "menus") {
+      // Over the menus a panel covers part of the table.
+      const double share = clothShare(first), need = mode == "cloth" ? 0.6 : 0.3;
+      std::printf("cloth covers %.1f%% of the table area\n", share * 100.0);
+      return share > need ? 0 : 1;
+    }
+    if (mode == "break" && argc == 4) {
+      const RgbImage after = orv::testing::ReadPngFile(argv[3]);
+      if (after.width != first.width || after.height != first.height) throw std::runtime_error("screenshots differ in size");
+      const Box rack = WorldBox(cam, 0.17f, 0.50f, -0.17f, 0.86f);
+      const long rackBefore = Count(first, rack, IsObjectBall), rackAfter = Count(after, rack, IsObjectBall);
+      // Object-ball pixels on the cloth away from the rack: the balls that the break spread.
+      const long outBefore = Count(first, cloth, IsObjectBall, false, rack);
+      const long outAfter = Count(after, cloth, IsObjectBall, false, rack);
+      const double shareAfter = clothShare(after);
+      std::printf("cloth %.1f%%; object-ball pixels in the rack %ld -> %ld, elsewhere on the cloth %ld -> %ld\n",
+                  shareAfter * 100.0, rackBefore, rackAfter, outBefore, outAfter);
+      const bool ok = shareAfter > 0.6 && rackBefore > 2000 && rackAfter * 2 < rackBefore && outAfter > outBefore + 1500;
+      return ok ? 0 : 1;
+    }
+    throw std::runtime_error("unknown check '" + mode + "'");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "check_screenshot: %s\n", e.what());
+    return 2;
+  }
+}
