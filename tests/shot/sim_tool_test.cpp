@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 namespace orv {
@@ -16,8 +18,11 @@ struct SimRun {
 
 // Runs orvanel-sim with a JSON text on standard input.
 SimRun Sim(const std::string& args, const std::string& input) {
-  const std::string in = ::testing::TempDir() + "sim_in.json";
-  const std::string err = ::testing::TempDir() + "sim_err.txt";
+  // Tests run in parallel processes: each call gets its own files.
+  static int calls = 0;
+  const std::string tag = std::to_string(getpid()) + "_" + std::to_string(++calls);
+  const std::string in = ::testing::TempDir() + "sim_in_" + tag + ".json";
+  const std::string err = ::testing::TempDir() + "sim_err_" + tag + ".txt";
   std::ofstream(in) << input;
   const std::string cmd = std::string(ORVANEL_BINARY_DIR) + "/apps/orvanel-sim " + args + " < " + in + " 2> " + err;
   FILE* p = popen(cmd.c_str(), "r");
@@ -26,6 +31,8 @@ SimRun Sim(const std::string& args, const std::string& input) {
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   const int status = pclose(p);
+  std::remove(in.c_str());
+  std::remove(err.c_str());
   return {WEXITSTATUS(status), out};
 }
 
