@@ -79,6 +79,21 @@ void Ball::FixedStep() {
   const float dt = FIXED_STEP;
   IMatchReports* reports = ballManager->Reports();
 
+  // A ball at rest with nothing pending: steps 1 to 6 only clear its spin and flags (its energy
+  // is zero, so step 6 stops it), then steps 12 and 13 do their bookkeeping.
+  if (velocity.SqrMagnitude() == 0.0f && !onHitBorder && !collidedWithBall && !gravity && !onPotRail &&
+      initialPositionBF == lastInitialPositionBF) {
+    initialAngularVelocity = Vector3::Zero();
+    isBallMovedInTurn = false;
+    if (lastBallToBallHitTime > NEGLECT_DYNAMIC_FRICTION_AT) reduceDynamicFriction = false;
+    velocity = Vector3::Zero();
+    lastBallToBallHitTime += dt;
+    lastInitialPositionBF = initialPositionBF;
+    initialPositionBF = ball.position;
+    nextBallId = BallId::None;
+    return;
+  }
+
   // 1. No spin below 0.5 m/s.
   if (velocity.Magnitude() < SPIN_KEEP_SPEED) initialAngularVelocity = Vector3::Zero();
 
