@@ -151,6 +151,7 @@ void Ball::FixedStep() {
       potComplete = true;
       if (id == BallId::CueBall) resetDue = true;
       ball.visible = false;
+      fx.visible = false;
     }
 
     // 8. Speed from the energy, direction from the contact point's velocity.
