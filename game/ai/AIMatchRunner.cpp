@@ -101,6 +101,14 @@ void CheckSnapshot(const GameState& state, const BallManager& table, const GameM
     breaches.push_back(Name(shot) + "the cue ball is listed among the moved balls");
 }
 
+// After a re-rack every ball stands on its rack position, on the table and still.
+void CheckReRack(const BallManager& table, int shot, std::vector<std::string>& breaches) {
+  for (const Ball& b : table.balls) {
+    if (b.pocketed || !b.ball.visible || !IsZero(b.velocity) || !ApproxEqual(b.Position(), b.ballOriginalPosition))
+      breaches.push_back(Name(shot) + "ball " + std::to_string(ToInt(b.id)) + " is not on its rack spot after the re-rack");
+  }
+}
+
 // Credited balls belong to their owner's group and are off the table.
 void CheckCredits(GameManager& gm, const BallManager& table, int shot, std::vector<std::string>& breaches) {
   for (Players p : {Players::PlayerOne, Players::PlayerTwo}) {
@@ -140,10 +148,17 @@ AIMatchResult AIMatchRunner::Play(uint64_t seed) {
   int shot = 0;
   bool shotEnded = false;
   bool cueWasPutBack = false;
+  bool wasBreak = false;
   gm.OnTurnEndAction.Subscribe([&](Players) {
     shotEnded = true;
-    CheckRestingTable(table, shot, cueWasPutBack, result.breaches);
-    CheckSnapshot(cue.myGameState, table, gm, pocketedBefore, shot, result.breaches);
+    const auto& pots = cue.myGameState.pocketedBalls;
+    if (wasBreak && std::find(pots.begin(), pots.end(), BallId::Ball8) != pots.end()) {
+      // The 8 on the break: the referee has racked the balls again.
+      CheckReRack(table, shot, result.breaches);
+    } else {
+      CheckRestingTable(table, shot, cueWasPutBack, result.breaches);
+      CheckSnapshot(cue.myGameState, table, gm, pocketedBefore, shot, result.breaches);
+    }
     current.pots = cue.myGameState.pocketedBalls;
     current.valid = gm.LastRule().valid;
     current.foul = gm.LastRule().foulType;
@@ -197,6 +212,7 @@ AIMatchResult AIMatchRunner::Play(uint64_t seed) {
     }
     pocketedBefore.clear();
     for (const Ball& b : table.balls) pocketedBefore.push_back(b.pocketed);
+    wasBreak = gm.isBreak;
 
     // The stick's release: the stroke component strikes with the released power.
     GameInput::Released = false;
