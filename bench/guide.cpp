@@ -7,22 +7,14 @@
 #include "game/shot/AimGuide.h"
 #include "game/shot/RayManager.h"
 #include "game/table/BallManager.h"
+#include "game/table/TableLayout.h"
 
 namespace {
 
 using namespace orv;
 
-std::vector<BallSetup> FullRack() {
-  std::vector<BallSetup> setups(BALL_COUNT);
-  setups[0].position = {0.0f, 0.75f, -0.8f};
-  int i = 1;
-  const float step = 2.0f * DEFAULT_BALL_RADIUS + 0.0005f;
-  for (int row = 0; row < 5; ++row)
-    for (int k = 0; k <= row; ++k, ++i)
-      setups[static_cast<size_t>(i)].position = {step * (static_cast<float>(k) - 0.5f * static_cast<float>(row)), 0.75f,
-                                                 0.6f + step * 0.866f * static_cast<float>(row)};
-  return setups;
-}
+// The shipped rack with the cue ball at its break position.
+std::vector<BallSetup> FullRack() { return TableLayout::Default().BallSetups(); }
 
 struct Context : IAimGuideContext {
   bool ShotRunning() const override { return false; }

@@ -72,8 +72,8 @@ class GameManager : public IMatchFlow, public IStickMatch {
   CallbackList<> OnDisableMoveCueBallByHand;
   CallbackList<const std::string&, FoulTypes, Players> PassMessage;  // text, foul, player
   CallbackList<> OnTutorialComplete;
-  // Raised by Dispose after the input state and the aim guide are reset, so per-match flags of
-  // other parts (the stroke component's replay flag) are cleared too.
+  // Raised by Dispose after the input state, the aim guide's rotation and the stroke component's
+  // replay flag are reset, for any other per-match state of the table scene.
   CallbackList<> OnDispose;
 
   // ---- Match lifecycle ----

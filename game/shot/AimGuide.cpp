@@ -14,8 +14,8 @@ BallType GroupOf(BallId id) {
   return BallType::None;
 }
 
-// Distance along d from c to the line at coordinate `line` of the axis whose unit vector makes
-// the angle (cos, sin) with d: the hypotenuse of the offset along that axis.
+// Distance along d to a line lying `offset` away along an axis that makes the angle (cos, sin)
+// with d: the hypotenuse over the offset and offset * tan.
 float DistanceToLine(const CosSin& angle, float offset) {
   const float tan = angle.sin / angle.cos;
   return Vector3(std::fabs(tan * offset), 0.0f, offset).Magnitude();
@@ -32,9 +32,7 @@ Vector3 CushionGhost(const Vector3& c, const Vector3& d, float r) {
       xs = -GUIDE_SIDE_LINE;
     }
     if (!(g.cos > 0.0f)) return front;
-    const float offset = std::fabs(xs - c.x);
-    const float tan = g.sin / g.cos;
-    const Vector3 q = c + d * Vector3(offset, 0.0f, std::fabs(tan * offset)).Magnitude();
+    const Vector3 q = c + d * DistanceToLine(g, std::fabs(xs - c.x));
     return std::fabs(q.z) <= HALF_LENGTH ? q : front;
   };
   auto endLine = [&](float zs, const CosSin& b) {

@@ -1,5 +1,6 @@
 #include "game/shot/MatchBindings.h"
 
+#include "game/economy/CueStatsManager.h"
 #include "game/match/GameManager.h"
 
 namespace orv {
@@ -34,5 +35,8 @@ GameManagerGuideContext::GameManagerGuideContext(GameManager& gm, std::function<
 }
 
 GameManagerGuideContext::~GameManagerGuideContext() { gm_.OnDispose.Unsubscribe(disposeHandle_); }
+
+int MatchCueLookSource::LocalCueMaterialId() const { return CueStatsManager::Instance().CurrentCueMaterialId(); }
+Players MatchCueLookSource::CurrentTurn() const { return gm_.CurrentTurn(); }
 
 }  // namespace orv

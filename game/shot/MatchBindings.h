@@ -3,6 +3,7 @@
 
 #include "game/core/CallbackList.h"
 #include "game/shot/AimGuide.h"
+#include "game/shot/CueStickProps.h"
 #include "game/shot/IStickMatch.h"
 #include "game/shot/RayManager.h"
 
@@ -48,6 +49,23 @@ class GameManagerGuideContext final : public IAimGuideContext {
   std::function<bool()> shotRunning_;
   std::function<float()> aimValue_;
   CallbackList<>::Handle disposeHandle_;
+};
+
+// The cue's look in a match: the local cue from CueStatsManager, the turn from the match
+// controller; the online layer fills in the opponent's cue and the room's turn.
+class MatchCueLookSource final : public ICueLookSource {
+ public:
+  explicit MatchCueLookSource(const GameManager& gm) : gm_(gm) {}
+  int LocalCueMaterialId() const override;
+  int OpponentCueMaterialId() const override { return opponentMaterialId ? opponentMaterialId() : 0; }
+  Players CurrentTurn() const override;
+  bool IsLocalPlayersOnlineTurn() const override { return !isLocalOnlineTurn || isLocalOnlineTurn(); }
+
+  std::function<int()> opponentMaterialId;   // sent with each turn begin (SendCueStickInUse)
+  std::function<bool()> isLocalOnlineTurn;   // MultiplayerTurnManager's turn is this device's
+
+ private:
+  const GameManager& gm_;
 };
 
 }  // namespace orv

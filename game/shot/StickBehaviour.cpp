@@ -8,6 +8,7 @@
 #include "game/core/VectorMath.h"
 #include "game/platform/Engine.h"
 #include "game/shot/IStickMatch.h"
+#include "game/shot/IStickNetwork.h"
 #include "game/shot/RayManager.h"
 #include "game/table/BallManager.h"
 

@@ -1,9 +1,10 @@
 #pragma once
+#include "game/platform/FixedStep.h"
 
 namespace orv::sdl {
 
-// Length of one fixed simulation step of the host loop, seconds.
-inline constexpr double HOST_FIXED_STEP = 1.0 / 300.0;
+// Length of one fixed simulation step of the host loop, seconds: the table's step.
+inline constexpr double HOST_FIXED_STEP = static_cast<double>(FIXED_STEP);
 
 // Turns frame lengths into a whole number of fixed steps, carrying the remainder to the next
 // frame. A frame never runs more than maxSteps; time beyond that is dropped so that a slow frame

@@ -67,6 +67,16 @@ bool GameLoop::Screenshot(const std::string& path, std::string& error) {
 
 bool GameLoop::TextVisible(const std::string& text) const { return VisibleTexts().Contains(text); }
 
+std::string GameLoop::VisibleSummary() const {
+  std::string out;
+  for (const auto& t : VisibleTexts().Visible()) {
+    if (t.size() < 2) continue;  // ball numbers and single letters say little
+    if (!out.empty()) out += " | ";
+    out += t;
+  }
+  return out.empty() ? "nothing" : out;
+}
+
 int GameLoop::Run() {
   double last = Seconds();
   std::optional<int> exitCode;

@@ -73,6 +73,7 @@ class GameLoop : private IScriptTarget {
   bool Key(const std::string& name) override;
   bool Screenshot(const std::string& path, std::string& error) override;
   bool TextVisible(const std::string& text) const override;
+  std::string VisibleSummary() const override;
   Vector2 ToPixel(Vector2 viewport) const;
   void PrintBench() const;
 

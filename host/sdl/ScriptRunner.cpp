@@ -56,7 +56,7 @@ ScriptRunner::State ScriptRunner::Frame(IScriptTarget& target, double now) {
       case K::ExpectText:
         if (!target.TextVisible(s.text)) {
           if (now - startedAt_ >= EXPECT_TEXT_TIMEOUT)
-            Fail(s, "no visible text contains \"" + s.text + "\" within 5 seconds");
+            Fail(s, "no visible text contains \"" + s.text + "\" within 5 seconds; on screen: " + target.VisibleSummary());
           done = false;
         }
         break;

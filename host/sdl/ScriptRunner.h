@@ -19,6 +19,8 @@ class IScriptTarget {
   // Saves the current frame as a PNG; false with a message when it cannot.
   virtual bool Screenshot(const std::string& path, std::string& error) = 0;
   virtual bool TextVisible(const std::string& text) const = 0;
+  // The texts on screen, for the message of a failed expectation.
+  virtual std::string VisibleSummary() const { return {}; }
 };
 
 // Runs a script one frame at a time on the loop's clock. Pointer commands take one frame each, so

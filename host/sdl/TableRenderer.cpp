@@ -220,7 +220,7 @@ void TableRenderer::DrawCue(const TopDownCamera& cam, const CueStickView& cue, f
   seg(t + 0.75f, t + 0.78f, 0.019f, 0.0195f, cue.accent, {});
   seg(t + 0.78f, t + len - 0.05f, 0.0195f, 0.028f, cue.butt, {});
   seg(t + 1.05f, t + 1.12f, 0.024f, 0.025f, cue.accent, {});
-  seg(t + len - 0.05f, t + len, 0.028f, 0.029f, Rgba{20, 20, 20, 255}, {});
+  seg(t + len - 0.05f, t + len, 0.028f, 0.029f, Rgba{60, 45, 35, 255}, {});
 }
 
 void TableRenderer::DrawGuide(const TopDownCamera& cam, const AimGuideView& g) {

@@ -16,7 +16,7 @@ struct CueStickView {
   float opacity = 1.0f;
   Rgba shaft{222, 190, 140, 255};
   Rgba butt{70, 38, 22, 255};
-  Rgba accent{190, 30, 40, 255};
+  Rgba accent{200, 170, 90, 255};
 };
 
 struct AimGuideView {

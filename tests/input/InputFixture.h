@@ -7,6 +7,7 @@
 #include "game/core/GameInput.h"
 #include "game/shot/ForceSlider.h"
 #include "game/shot/IStickMatch.h"
+#include "game/shot/IStickNetwork.h"
 #include "game/shot/RayManager.h"
 #include "game/shot/StickBehaviour.h"
 #include "host/headless/ManualClock.h"

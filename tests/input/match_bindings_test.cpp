@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/economy/CueStatsManager.h"
 #include "game/match/GameManager.h"
 #include "game/shot/MatchBindings.h"
 #include "tests/input/TableFixture.h"
@@ -60,6 +61,24 @@ TEST_F(MatchBindings, PocketCallClosesTheRequest) {
   stickMatch.SetSelectedPocket(2);
   EXPECT_EQ(gm->selectedPocket, 3);
   EXPECT_FALSE(stickMatch.Call8BallPot());
+}
+
+TEST_F(MatchBindings, AgainstTheComputerTheStickShowsItsDefaultCueOnItsTurns) {
+  gm->GameMode = GameModes::PlayOnline;
+  gm->AIEnabled = true;
+  gm->Init();
+  gm->OnTurnStart(Players::PlayerOne);
+  CueStatsManager::Instance().SetCurrentCueWithID(CueStatsManager::Instance().localCues.Cues.back().cueID);
+  const int ownLook = CueStatsManager::Instance().CurrentCueMaterialId();
+  ASSERT_NE(ownLook, 0);
+  MatchCueLookSource source(*gm);
+  CueStickProps props(64, source);
+  props.Subscribe(&CueStatsManager::Instance().CueStickChanged, &gm->OnTurnEndAction, nullptr);
+  EXPECT_EQ(props.CurrentLook(), ownLook);
+  gm->OnTurnEnd(Players::PlayerOne, false);  // nothing hit: the turn passes to the computer
+  ASSERT_EQ(gm->CurrentTurn(), Players::PlayerTwo);
+  EXPECT_EQ(props.CurrentLook(), 0);
+  CueStatsManager::Instance().SetCurrentCueWithID(1);
 }
 
 }  // namespace

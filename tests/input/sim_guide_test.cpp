@@ -53,11 +53,19 @@ TEST(SimGuide, PrintsTheContractFields) {
   EXPECT_EQ(j["ring"], "red");
 }
 
+TEST(SimGuide, WithoutBallsTheRackStandsWithTheCueBallAtTheBreakPosition) {
+  const SimRun r = Guide(R"({"aim": [0, 1], "aimValue": 0.4})");
+  ASSERT_EQ(r.code, 0);
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["predictedBallId"], 1);
+  EXPECT_EQ(j["axis2normalized"], 1.0);
+  EXPECT_EQ(j["ring"], "white");
+}
+
 TEST(SimGuide, BadInputIsExitCodeTwo) {
   const char* cases[] = {
       "not json",
       "[1, 2]",
-      R"({"aim": [0, 1], "aimValue": 0.4})",
       R"({"balls": [{"id": 3, "x": 0, "z": 0}], "aim": [0, 1], "aimValue": 0.4})",
       R"({"balls": [{"id": 0, "x": 0, "z": 0}, {"id": 0, "x": 0.2, "z": 0}], "aim": [0, 1], "aimValue": 0.4})",
       R"({"balls": [{"id": 0, "x": 0, "z": 5}], "aim": [0, 1], "aimValue": 0.4})",

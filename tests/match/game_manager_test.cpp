@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/platform/Device.h"
+#include "game/shot/CueController.h"
 #include "game/shot/RayManager.h"
 #include "tests/match/MatchFixture.h"
 
@@ -450,8 +451,10 @@ TEST_F(MatchTest, DisposeClearsTheMatchAndKeepsTheOptions) {
   gm->spinCount = 4;
   gm->isPaused = true;
   RayManager::lastRotation = 30.0f;
+  CueController::inSimulation = true;
   gm->Dispose();
   EXPECT_EQ(RayManager::lastRotation, -1.0f);
+  EXPECT_FALSE(CueController::inSimulation);
   EXPECT_EQ(disposed, 1);
   EXPECT_EQ(gm->CurrentTurn(), Players::None);
   EXPECT_EQ(gm->Player1(), nullptr);

@@ -1,42 +1,69 @@
-// Shots played on the simulated table and judged by the match controller, as in a match.
+// Shots struck and simulated on the table, handed on by the stroke component and judged by the
+// match controller, as in a match.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "game/core/VectorMath.h"
+#include "game/platform/FixedStep.h"
+#include "game/shot/CueController.h"
 #include "game/table/CollisionDetection.h"
 #include "tests/match/MatchFixture.h"
 
 namespace orv::test {
 namespace {
 
-class TableMatchTest : public MatchTest {
+// The stroke component in front of the controller: it strikes, watches the table and hands each
+// shot on, and it counts the offline turn clock.
+class StrokeMatchTest : public MatchTest {
  public:
-  bool AtRest() const {
-    for (const Ball& b : table->balls) {
-      if (b.id == BallId::CueBall ? b.resetDue : b.pocketed) continue;
-      if (!IsZero(b.velocity)) return false;
+  void SetUp() override {
+    MatchTest::SetUp();
+    cue = std::make_unique<CueController>(*table, *gm, [] { return CueValues{5.0f, 1.0f}; });
+  }
+  void TearDown() override {
+    cue.reset();
+    MatchTest::TearDown();
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) {
+      StepTable(*table);
+      cue->FixedStep();
     }
-    return true;
   }
-  // Strikes the cue ball, runs the table to rest and ends the shot as the stroke component does.
-  bool Strike(Vector3 velocity) {
-    GameInput::MoveCueBall = false;
-    Ball& cue = table->CueBall();
-    cue.velocity = velocity;
-    cue.OnHit();
-    for (int step = 0; step < 40000 && !AtRest(); ++step) StepTable(*table);
-    EXPECT_TRUE(AtRest());
-    if (cue.resetDue) cue.ResetCueBallPosition();
-    return gm->OnTurnEnd(gm->CurrentTurn(), false);
+  // Releases the cue along direction at power and steps until the shot has been handed on.
+  void Stroke(Vector3 direction, float power) {
+    cue->SetAimDirection(direction);
+    cue->OnShotRelease(power);
+    for (int i = 0; i < 40000 && cue->resetDue; ++i) Steps(1);
+    ASSERT_FALSE(cue->resetDue);
   }
+  std::unique_ptr<CueController> cue;
 };
 
-TEST_F(TableMatchTest, ARealBreakIsRecordedInTheOrderTheTableReportsIt) {
+TEST_F(StrokeMatchTest, TheTurnClockEndsAnUnplayedTurnAfterFortySeconds) {
   StartPassAndPlay();
+  const int fortySeconds = static_cast<int>(40.0f / FIXED_STEP);
+  Steps(fortySeconds - 2);
+  EXPECT_EQ(gm->CurrentTurn(), Players::PlayerOne);
+  Steps(4);
+  EXPECT_EQ(gm->CurrentTurn(), Players::PlayerTwo);
+  EXPECT_EQ(gm->LastRule().foulType, FoulTypes::NoCueBallContact);
+  EXPECT_EQ(messages.back().text, "Cue ball did not strike another ball");
+  EXPECT_TRUE(gm->isBreak);  // Bob breaks now
+  EXPECT_TRUE(GameInput::MoveCueBall);
+  EXPECT_LT(gm->GetTimeElapsed(), 0.1f);
+}
+
+TEST_F(StrokeMatchTest, ARealBreakIsRecordedInTheOrderTheTableReportsIt) {
+  StartPassAndPlay();
+  Steps(100);
   TurnInfo judged;  // the record as it was judged (it is emptied right after)
   gm->OnTurnEndAction.Subscribe([&](Players) { judged = *gm->GetTurnInfo(); });
-  Strike({0.0f, 0.0f, 5.0f});
+  log.clear();
+  Stroke(Vector3::Forward(), 1.0f);
+  EXPECT_EQ(log.front(), "handOff");  // ball in hand ends with the stroke
+  EXPECT_LT(gm->GetTimeElapsed(), 0.1f);  // the clock stopped at the stroke and restarts for the next turn
   ASSERT_FALSE(judged.ballContactPairs.empty());
   EXPECT_EQ(judged.ballContactPairs.front(), (BallContactPair{BallId::CueBall, BallId::Ball1}));  // the apex, full
   EXPECT_EQ(judged.movedBalls.front(), BallId::Ball1);
@@ -57,15 +84,15 @@ TEST_F(TableMatchTest, ARealBreakIsRecordedInTheOrderTheTableReportsIt) {
   }
 }
 
-TEST_F(TableMatchTest, ScratchIntoACornerGivesTheOpponentBallInHand) {
+TEST_F(StrokeMatchTest, ScratchIntoACornerGivesTheOpponentBallInHand) {
   StartPassAndPlay();
   LegalBreak();  // Bob to play, from a full rack that the cue ball will not reach
   const Vector3 rackPlace = table->CueBall().ballOriginalPosition;
   // From near pocket Two (negative x, negative z) straight into it.
-  Ball& cue = table->CueBall();
-  cue.ball.position = {-0.45f, cue.Position().y, -1.0f};
-  cue.initialPositionBF = cue.lastInitialPositionBF = cue.ball.position;
-  EXPECT_TRUE(Strike(Normalize(Vector3{-0.1f, 0.0f, -0.1f}) * 1.5f));
+  Ball& cueBall = table->CueBall();
+  cueBall.ball.position = {-0.45f, cueBall.Position().y, -1.0f};
+  cueBall.initialPositionBF = cueBall.lastInitialPositionBF = cueBall.ball.position;
+  Stroke(Normalize(Vector3{-0.1f, 0.0f, -0.1f}), 0.3f);
   EXPECT_EQ(gm->LastRule().foulType, FoulTypes::PocketedCueBall);
   EXPECT_EQ(messages.back().text, "Bob pocketed cue ball");
   EXPECT_TRUE(GameInput::MoveCueBall);

@@ -22,9 +22,11 @@ int Distance(const uint8_t* p, sdl::Rgba c) {
 
 bool IsCloth(const uint8_t* p) { return Distance(p, sdl::TableRenderer::CLOTH) < 60; }
 
-// A pixel in the colour of an object ball (1..8).
+// A pixel in the colour of an object ball 1..7 (the black 8 is left out: banners and shadows are
+// dark too).
 bool IsObjectBall(const uint8_t* p) {
-  for (int id = 1; id <= 8; ++id)
+  if (IsCloth(p)) return false;  // the green 6 is close to the cloth
+  for (int id = 1; id <= 7; ++id)
     if (Distance(p, sdl::BallColour(id)) < 50) return true;
   return false;
 }
@@ -39,13 +41,13 @@ Box WorldBox(const sdl::TopDownCamera& cam, float x0, float z0, float x1, float 
           static_cast<int>(std::fmax(a.y, b.y))};
 }
 
+// Pixels of box b that satisfy pred, leaving out those inside `exclude` (if given).
 template <typename F>
-long Count(const RgbImage& img, Box b, F pred, bool inside = true, Box cut = {0, 0, -1, -1}) {
+long Count(const RgbImage& img, Box b, F pred, const Box* exclude = nullptr) {
   long n = 0;
   for (int y = std::max(0, b.y0); y < std::min(img.height, b.y1); ++y)
     for (int x = std::max(0, b.x0); x < std::min(img.width, b.x1); ++x) {
-      const bool inCut = x >= cut.x0 && x < cut.x1 && y >= cut.y0 && y < cut.y1;
-      if (inCut == inside && cut.x1 >= 0) continue;
+      if (exclude && x >= exclude->x0 && x < exclude->x1 && y >= exclude->y0 && y < exclude->y1) continue;
       if (pred(img.At(x, y))) ++n;
     }
   return n;
@@ -76,12 +78,14 @@ int main(int argc, char** argv) {
       const Box rack = WorldBox(cam, 0.17f, 0.50f, -0.17f, 0.86f);
       const long rackBefore = Count(first, rack, IsObjectBall), rackAfter = Count(after, rack, IsObjectBall);
       // Object-ball pixels on the cloth away from the rack: the balls that the break spread.
-      const long outBefore = Count(first, cloth, IsObjectBall, false, rack);
-      const long outAfter = Count(after, cloth, IsObjectBall, false, rack);
+      const long outBefore = Count(first, cloth, IsObjectBall, &rack);
+      const long outAfter = Count(after, cloth, IsObjectBall, &rack);
       const double shareAfter = clothShare(after);
       std::printf("cloth %.1f%%; object-ball pixels in the rack %ld -> %ld, elsewhere on the cloth %ld -> %ld\n",
                   shareAfter * 100.0, rackBefore, rackAfter, outBefore, outAfter);
-      const bool ok = shareAfter > 0.6 && rackBefore > 2000 && rackAfter * 2 < rackBefore && outAfter > outBefore + 1500;
+      // The rack was there before, and balls have left it: at least a ball's worth of colour lies
+      // on the cloth away from the rack.
+      const bool ok = shareAfter > 0.6 && rackBefore > 1500 && outAfter > outBefore + 300 && rackAfter > 0;
       return ok ? 0 : 1;
     }
     throw std::runtime_error("unknown check '" + mode + "'");

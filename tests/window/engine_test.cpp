@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "apps/orvanel/Rack.h"
+#include "game/table/TableLayout.h"
 #include "host/sdl/FixedStepper.h"
 #include "host/sdl/LoopClock.h"
 #include "host/sdl/PotRailView.h"
@@ -120,7 +120,7 @@ TEST(Camera, ScreenToWorldInvertsWorldToViewport) {
 }
 
 TEST(PotRail, BallsLineUpInPottingOrderAndLeaveWhenBackOnTheTable) {
-  BallManager balls(app::StandardRack());
+  BallManager balls(TableLayout::Default());
   PotRailView rail;
   balls[BallId::Ball5].onPotRail = true;
   rail.Update(balls, 0.0f);
@@ -141,18 +141,6 @@ TEST(PotRail, BallsLineUpInPottingOrderAndLeaveWhenBackOnTheTable) {
   balls.ReRack();
   rail.Update(balls, 0.0f);
   EXPECT_TRUE(rail.Entries().empty());
-}
-
-TEST(Rack, PutsEveryBallOnTheTableWithoutOverlapsAndTheCueBallBehindTheHeadString) {
-  const auto rack = app::StandardRack();
-  ASSERT_EQ(rack.size(), 16u);
-  EXPECT_LE(rack[0].position.z, -0.578f);
-  for (size_t i = 0; i < rack.size(); ++i) {
-    EXPECT_LT(std::fabs(rack[i].position.x) + rack[i].radius, TableGeometry::HALF_X);
-    EXPECT_LT(std::fabs(rack[i].position.z) + rack[i].radius, TableGeometry::HALF_Z);
-    for (size_t j = i + 1; j < rack.size(); ++j)
-      EXPECT_GE((rack[i].position - rack[j].position).Magnitude(), rack[i].radius + rack[j].radius) << i << " " << j;
-  }
 }
 
 TEST(Synth, EverySoundIsAudibleBoundedAndTheSameEachTime) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one window test of the game on a virtual display.
-#   run_under_xvfb.sh GAME CHECKER SCRIPT [--check MODE PNG...] -- [GAME ARGS...]
-# In SCRIPT, @OUT@ stands for the test's scratch folder. Exits 77 (skipped) without Xvfb.
+#   run_under_xvfb.sh GAME CHECKER SCRIPT|- [--check MODE PNG...] -- [GAME ARGS...]
+# In SCRIPT, @OUT@ stands for the test's scratch folder; "-" runs without a script. Exits 77
+# (skipped) without Xvfb.
 set -uo pipefail
 if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
   echo "SKIPPED: Xvfb is not installed (apt-get install xvfb xauth); the window tests need a display"
@@ -14,9 +15,13 @@ while [[ $# -gt 0 && $1 != -- ]]; do checks+=("$1"); shift; done
 [[ $# -gt 0 ]] && shift
 out=$(mktemp -d /tmp/orvanel-window.XXXXXX)
 trap 'rm -rf "$out"' EXIT
-sed "s#@OUT@#$out#g" "$script" > "$out/script.txt"
+scriptArgs=()
+if [[ $script != - ]]; then
+  sed "s#@OUT@#$out#g" "$script" > "$out/script.txt"
+  scriptArgs=(--script "$out/script.txt")
+fi
 export SDL_AUDIODRIVER=dummy
-xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$out/data" --script "$out/script.txt" "$@"
+xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$out/data" "${scriptArgs[@]}" "$@"
 rc=$?
 if [[ $rc -ne 0 ]]; then
   echo "the game exited with $rc"

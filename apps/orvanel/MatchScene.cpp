@@ -3,14 +3,19 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 
 #include "game/core/GameInput.h"
 #include "game/core/Quaternion.h"
 #include "game/economy/CueStatsManager.h"
-#include "game/screens/DisplaySettings.h"
+#include "game/account/GameConfig.h"
+#include "game/account/PersistentConstants.h"
+#include "game/account/PersistentManager.h"
 #include "game/shot/CurrentCueValues.h"
 #include "game/table/CollisionDetection.h"
 #include "game/table/TableLayout.h"
+#include "host/sdl/TextLog.h"
 #include "host/sdl/Ui.h"
 
 namespace orv::app {
@@ -41,7 +46,7 @@ MatchScene::MatchScene(const Setup& setup, Scheduler& scheduler, float screenW, 
   cue_.SetView(this);
   stick_.OnShotRelease.Subscribe([this](float power) { cue_.OnShotRelease(power); });
   stick_.onMoveCueBall = [this](bool enable) { cue_.OnMoveCueBall(enable); };
-  stick_.CueSensetivity = DisplaySettings::CueSensetivity();
+  stick_.CueSensetivity = GameConfig::Instance().CueSensetivity();
   hand_.Subscribe(gm_.OnMoveCueBallByHand, gm_.OnDisableMoveCueBallByHand);
 
   HudHooks hooks;
@@ -235,6 +240,8 @@ void MatchScene::OpenResults(Players winner, double seconds) {
   results_->SetPlayers(Players::PlayerOne, {setup_.name1, 1, ""}, {setup_.name2, 1, ""});
   results_->SetPostMatchData(winner);
   results_->SetGameplayTime(seconds);
+  std::printf("orvanel: results page shown, winner %s\n", gm_.DisplayName(winner).c_str());
+  std::fflush(stdout);
 }
 
 void MatchScene::DrawUi() {
@@ -248,22 +255,22 @@ void MatchScene::DrawUi() {
     ImGui::End();
   }
   if (pauseOpen_ && !results_) {
-    const ImVec2 size(420, 380);
+    const ImVec2 size(420, 290);
     ImGui::SetNextWindowPos(ImVec2((io.DisplaySize.x - size.x) * 0.5f, (io.DisplaySize.y - size.y) * 0.5f));
     ImGui::SetNextWindowSize(size);
     ImGui::Begin("##pause", nullptr, fixed);
     sdl::ui::CentredText("PAUSED");
     ImGui::Separator();
-    float music = DisplaySettings::MusicVolume(), sfx = DisplaySettings::SFXVolume();
-    if (sdl::ui::Slider("Music##music", music)) DisplaySettings::SetMusicVolume(music);
-    if (sdl::ui::Slider("Sound##sfx", sfx)) DisplaySettings::SetSFXVolume(sfx);
+    float music = GameConfig::Instance().MusicVolume(), sfx = GameConfig::Instance().SFXVolume();
+    if (sdl::ui::Slider("Music##music", music)) GameConfig::Instance().SetMusicVolume(music);
+    if (sdl::ui::Slider("Sound##sfx", sfx)) GameConfig::Instance().SetSFXVolume(sfx);
     sdl::ui::Text("Aiming sensitivity");
     const char* names[3] = {"Fast", "Medium", "Slow"};
     for (int i = 1; i <= 3; ++i) {
       if (i > 1) ImGui::SameLine();
       sdl::VisibleTexts().Record(names[i - 1]);
-      if (ImGui::RadioButton(names[i - 1], DisplaySettings::CueSensetivity() == i)) {
-        DisplaySettings::SetCueSensetivity(i);
+      if (ImGui::RadioButton(names[i - 1], GameConfig::Instance().CueSensetivity() == i)) {
+        GameConfig::Instance().SetCueSensetivity(i);
         stick_.CueSensetivity = i;
       }
     }

@@ -1,0 +1,50 @@
+#include "game/shot/TableAiming.h"
+
+#include "game/economy/CueStatsManager.h"
+#include "game/match/GameManager.h"
+#include "game/shot/CueController.h"
+#include "game/table/BallManager.h"
+
+namespace orv {
+namespace {
+std::function<float()> OrCurrentCueAim(std::function<float()> aimValue) {
+  if (aimValue) return aimValue;
+  return [] { return CueStatsManager::Instance().CurrentCueAim(); };
+}
+}  // namespace
+
+TableAiming::TableAiming(BallManager& table, CueController& cue, GameManager& gm, IStickNetwork* network,
+                         std::function<float()> aimValue, IClock* clock, IPointer* pointer, ICamera* camera)
+    : stickMatch(gm),
+      guideContext(gm, [&cue] { return cue.resetDue; }, OrCurrentCueAim(std::move(aimValue))),
+      stick(cue.cueParent, table, stickMatch, network, clock, pointer, camera),
+      guide(table, cue.cueParent, guideContext),
+      hand(table.CueBall()),
+      cue_(cue) {
+  cue_.SetView(this);
+  stick.onMoveCueBall = [this](bool enable) { cue_.OnMoveCueBall(enable); };
+  releaseHandle_ = stick.OnShotRelease.Subscribe([this](float power) { cue_.OnShotRelease(power); });
+  hand.Subscribe(gm.OnMoveCueBallByHand, gm.OnDisableMoveCueBallByHand);
+}
+
+TableAiming::~TableAiming() {
+  stick.OnShotRelease.Unsubscribe(releaseHandle_);
+  cue_.SetView(nullptr);
+}
+
+void TableAiming::Update() {
+  stick.Update();
+  guide.Update();
+}
+
+void TableAiming::SetStickVisible(bool visible) {
+  stick.stick.visible = visible;
+  stickShadow.visible = visible;
+}
+
+void TableAiming::SetGuideVisible(bool visible) {
+  guide.linesVisible = visible;
+  guide.virtualBall.visible = visible;
+}
+
+}  // namespace orv
