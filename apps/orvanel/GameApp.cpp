@@ -3,278 +3,386 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
 
-#include "apps/orvanel/OfflineStart.h"
-#include "game/account/GameConfig.h"
-#include "game/audio/MusicCatalogue.h"
-#include "game/economy/InventoryManagementSystem.h"
-#include "game/economy/RoomData.h"
-#include "game/economy/RoomFees.h"
-#include "game/match/TutorialManager.h"
-#include "game/platform/Device.h"
-#include "game/platform/Log.h"
+#include "apps/orvanel/HudRenderer.h"
 #include "game/account/GameConfig.h"
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
+#include "game/audio/AudioController.h"
+#include "game/audio/MusicCatalogue.h"
+#include "game/core/GameInput.h"
+#include "game/core/Quaternion.h"
+#include "game/economy/InventoryManagementSystem.h"
+#include "game/economy/RoomData.h"
+#include "game/events/TipsAndQuotes.h"
+#include "game/match/GameManager.h"
+#include "game/platform/Log.h"
+#include "game/screens/ScreenTypes.h"
 #include "game/table/TableLayout.h"
+#include "host/sdl/TextLog.h"
 #include "host/sdl/Ui.h"
 #include "host/store/DataFolder.h"
 
 namespace orv::app {
+namespace {
 
-GameApp::GameApp(const Options& options, sdl::SdlAudio& audio) : options_(options), audio_(audio) {}
+std::string ReadShipped(const char* name) {
+  std::ifstream in(ShippedDataFolder() / name, std::ios::binary);
+  std::ostringstream ss;
+  if (in) ss << in.rdbuf();
+  return ss.str();
+}
+
+bool IsTableScene(const std::string& name) {
+  return name == Scenes::GAMEPLAY || name == Scenes::GAMEPLAY_MULTIPLAYER || name == Scenes::TUTORIAL;
+}
+
+constexpr ImGuiWindowFlags FIXED =
+    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+
+// A fixed window of the given size centred on the screen.
+void BeginCentred(const char* id, float w, float h) {
+  ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2((io.DisplaySize.x - w) * 0.5f, (io.DisplaySize.y - h) * 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(w, h));
+  ImGui::Begin(id, nullptr, FIXED);
+}
+
+}  // namespace
+
+GameApp::GameApp(const Options& options) : options_(options) {}
 
 GameApp::~GameApp() {
-  match_.reset();
-  tutorial_.reset();
-  music_.reset();
+  table_.reset();
+  screens_.reset();
+  if (tutorialKeyAdded_) PersistentManager::RemoveKey(PersistentConstants::TutorialComplete);
 }
 
-void GameApp::Attach(sdl::GameLoop& loop) {
+bool GameApp::Attach(sdl::GameLoop& loop) {
   loop_ = &loop;
-  scheduler_ = std::make_unique<Scheduler>(loop.Clock());
-  table_ = std::make_unique<sdl::TableRenderer>(loop.GetCanvas());
+  renderer_ = std::make_unique<sdl::TableRenderer>(loop.GetCanvas());
   menuTable_ = std::make_unique<BallManager>(TableLayout::Default());
-  InitOffline();
 
+  ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json")};
   std::vector<MusicData> tracks;
-  std::ifstream in(ShippedDataFolder() / "Music.json", std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
   std::string error;
-  if (!ParseMusicCatalogue(ss.str(), tracks, error)) Log().Error("Music catalogue unreadable: " + error);
+  if (!ParseMusicCatalogue(ReadShipped("Music.json"), tracks, error)) Log().Error("Music catalogue unreadable: " + error);
+  std::vector<std::string> quotes;
+  try {
+    quotes = ParseQuotes(ReadShipped("Quotes.json")).Quotes;
+  } catch (const std::exception& e) {
+    Log().Error(std::string("Quotes unreadable: ") + e.what());
+  }
   auto rng = std::make_shared<std::mt19937>(std::random_device{}());
-  const bool tutorial = !PersistentManager::HasKey(PersistentConstants::TutorialComplete) && !options_.passAndPlay && !options_.vsComputer;
-  music_ = std::make_unique<AudioController>(*scheduler_, tracks,
-                                             [rng] { return std::uniform_real_distribution<double>(0.0, 1.0)(*rng); }, tutorial);
 
-  PassNPlayHooks hooks;
-  hooks.startGameWithNames = [this](const std::string& a, const std::string& b) {
-    MatchScene::Setup s;
-    s.name1 = a;
-    s.name2 = b;
-    StartMatch(s);
+  UIHooks hooks;
+  hooks.quote = [rng, quotes] {
+    if (quotes.empty()) return std::string();
+    return QuoteText(quotes[std::uniform_int_distribution<size_t>(0, quotes.size() - 1)(*rng)]);
   };
-  hooks.openStore = [this] { Toast("You do not have enough Chips", 3.0f); };
-  hooks.toast = [this](const std::string& t, float s) { Toast(t, s); };
-  hooks.playUISFX = [](int id) { AudioController::PlayUISFX(id); };
-  passNPlay_ = std::make_unique<PassNPlayController>(*this, hooks);
-  passNPlay_->Open(false);
+  hooks.hud.resetAimGuide = [] { RayManager::ForceRecompute(); };
+  hooks.hud.setPowerSlider = [this](bool enable) {
+    if (!table_) return;
+    table_->Slider().interactable = enable;
+    table_->Slider().ResetForceSlider();
+  };
+  hooks.tutorial.ballPredicted = [this] { return table_ && table_->Guide().ballPredicted; };
+  hooks.tutorial.cueStruck = [this] { return table_ && table_->Cue().isHit; };
+  hooks.tutorial.setCueAngle = [this](float deg) {
+    if (table_) table_->Cue().SetAimDirection(DirectionOfYaw(deg));
+  };
+  hooks.tutorial.showTableObjects = [this](bool show) { tableObjectsShown_ = show; };
 
-  if (options_.passAndPlay) {
-    MatchScene::Setup s;
-    s.name1 = options_.name1;
-    s.name2 = options_.name2;
-    s.autoplay = options_.autoplay;
-    StartMatch(s);
-  } else if (options_.vsComputer) {
-    MatchScene::Setup s;
-    s.mode = GameModes::PlayOnline;
-    s.vsComputer = true;
-    s.autoplay = options_.autoplay;
-    s.name1 = PersistentManager::GetString(PersistentConstants::Username, "Player1");
-    s.name2 = "Computer";
-    StartMatch(s);
-  } else if (tutorial) {
-    StartTutorial();
+  // A match asked for on the command line goes past the first-start tutorial, for this run only:
+  // the mark is taken away again when the game ends.
+  if ((options_.passAndPlay || options_.vsComputer) && !PersistentManager::HasKey(PersistentConstants::TutorialComplete)) {
+    PersistentManager::SetInt(PersistentConstants::TutorialComplete, 1);
+    tutorialKeyAdded_ = true;
   }
-}
-
-int GameApp::Chips() const { return InventoryManagementSystem::Instance().Chips(); }
-int GameApp::PracticeFee() const {
-  const auto rooms = GameConfig::Instance().roomData;
-  return rooms ? rooms->PracticeFee() : 0;
-}
-void GameApp::DecreaseChipsByAmount(int amount) { InventoryManagementSystem::Instance().DecreaseChipsByAmount(amount); }
-void GameApp::ChargePassAndPlayFee(std::function<void()> startMatch, std::function<void()> openStore) {
-  const auto rooms = GameConfig::Instance().roomData;
-  if (!rooms) {
-    startMatch();
-    return;
+  screens_ = std::make_unique<GameScreens>(loop.Clock(), *GameManager::Instance(), std::move(data), std::move(tracks),
+                                           [rng] { return std::uniform_real_distribution<double>(0.0, 1.0)(*rng); }, hooks);
+  screens_->Scenes().OnSceneLoaded.Subscribe([this](const std::string& n) { OnSceneLoaded(n); });
+  screens_->Scenes().OnSceneUnloaded.Subscribe([this](const std::string& n) { OnSceneUnloaded(n); });
+  if (!screens_->Start()) {
+    std::fprintf(stderr, "orvanel: shipped data unreadable: %s\n", screens_->Boot().Error().c_str());
+    return false;
   }
-  orv::ChargePassAndPlayFee(*rooms, startMatch, openStore);
+  return true;
 }
 
-void GameApp::Toast(const std::string& text, float seconds) {
-  toast_ = text;
-  toastUntil_ = loop_->Clock().Now() + seconds;
-}
-
-void GameApp::StartMatch(const MatchScene::Setup& setup) {
-  tutorial_.reset();
-  tutorialPage_.reset();
-  match_.reset();
-  table_->PotRail().Clear();
-  Device().KeepScreenAwake(true, 0.0f);
-  if (setup.mode == GameModes::PassAndPlay) {
-    // The banners of a pass-and-play match name the players by the configured names.
-    GameConfig::Instance().SetPlayer1Name(setup.name1);
-    GameConfig::Instance().SetPlayer2Name(setup.name2);
-  }
+void GameApp::OnSceneLoaded(const std::string& name) {
+  if (!IsTableScene(name)) return;
   const auto& cam = loop_->Camera();
-  match_ = std::make_unique<MatchScene>(setup, *scheduler_, cam.ScreenWidth(), cam.ScreenHeight());
-  match_->Start(loop_->Clock().Now());
-  scene_ = Scene::Match;
+  renderer_->PotRail().Clear();
+  tableObjectsShown_ = name != Scenes::TUTORIAL;
+  table_ = std::make_unique<TableScene>(name, *GameManager::Instance(), cam.ScreenWidth(), cam.ScreenHeight(),
+                                        options_.autoplay);
+  table_->onSliderTouched = [this] {
+    if (auto* ui = screens_->UI(); ui && ui->Tutorial()) ui->Tutorial()->OnPowerBarTouched();
+  };
   resultsShownAt_ = -1.0;
-  if (music_) music_->StartShuffling();
 }
 
-void GameApp::StartTutorial() {
-  TutorialManager::Reset();
-  MatchScene::Setup s;
-  s.mode = GameModes::Practice;
-  s.tutorial = true;
-  s.name1 = PersistentManager::GetString(PersistentConstants::Username, "Player1");
-  s.name2 = "";
-  match_.reset();
-  const auto& cam = loop_->Camera();
-  Device().KeepScreenAwake(true, 0.0f);
-  match_ = std::make_unique<MatchScene>(s, *scheduler_, cam.ScreenWidth(), cam.ScreenHeight());
-  tutorialPage_ = std::make_unique<TutorialController>([this] { LoadHome(); }, [] { return GameConfig::Instance().GraphicSettings(); },
-                                                       [](int g) { GameConfig::Instance().SetGraphicsSettings(g); });
-  TutorialTableHooks hooks;
-  hooks.ballPredicted = [this] { return match_ && match_->Guide().ballPredicted; };
-  hooks.cueStruck = [this] { return match_ && match_->Cue().isHit; };
-  hooks.setCueAngle = [this](float deg) {
-    if (match_) match_->Cue().SetAimDirection(DirectionOfYaw(deg));
-  };
-  hooks.showTableObjects = [this](bool show) { tableObjectsShown_ = show; };
-  tutorial_ = std::make_unique<TutorialGameplay>(*scheduler_, *tutorialPage_, hooks);
-  match_->SetTutorialHooks([this] { if (tutorial_) tutorial_->OnTutorialComplete(); },
-                           [this] { if (tutorialPage_) tutorialPage_->OnTurnEnd(); });
-  match_->Start(loop_->Clock().Now());
-  tableObjectsShown_ = false;
-  scene_ = Scene::Tutorial;
+void GameApp::OnSceneUnloaded(const std::string& name) {
+  if (IsTableScene(name)) table_.reset();
 }
 
-void GameApp::LoadHome() {
-  // Leaving the table scene: the loading screen for 2 + 1 seconds, then the menus come back and
-  // the match controller's state is cleared.
-  if (loadingHome_) return;
-  loadingHome_ = true;
-  scheduler_->After(3.0, [this] {
-    loadingHome_ = false;
-    tutorial_.reset();
-    tutorialPage_.reset();
-    match_.reset();
-    table_->PotRail().Clear();
-    Device().KeepScreenAwake(false, 37.0f);
-    scene_ = Scene::Menus;
-    page_ = 4;
-    passNPlay_->Open(false);
-    AudioController::PlayUISFX(2);
-  });
+void GameApp::StartFromCommandLine(UIManager& ui) {
+  commandLineStarted_ = true;
+  if (options_.passAndPlay) {
+    // The banners name pass-and-play players by the names the page would have stored.
+    GameConfig::Instance().SetPlayer1Name(options_.name1);
+    GameConfig::Instance().SetPlayer2Name(options_.name2);
+    ui.StartGameWithNames(options_.name1, options_.name2);
+  } else if (options_.vsComputer) {
+    // In the menus the computer stands in through matchmaking; here it is asked for directly, in
+    // the first room of the catalogue.
+    const auto rooms = GameConfig::Instance().roomData;
+    const auto list = rooms ? rooms->GetAllOnlineRoomDetailsList(OptionType::Vs) : std::vector<Room>{};
+    const int roomId = list.empty() ? 1 : list.front().id;
+    const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
+    ui.StartComputerMatch({name, 1, ""}, {"Computer", 1, ""}, roomId);
+  }
+}
+
+bool GameApp::ShowingMenus() const {
+  UIManager* ui = screens_ ? screens_->UI() : nullptr;
+  return ui && ui->View().menuPagesVisible && !ui->Overlay().View().loadingVisible;
 }
 
 void GameApp::OnEvent(const SDL_Event& e) {
-  if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && match_ && scene_ == Scene::Match) match_->TogglePause();
+  UIManager* ui = screens_->UI();
+  if (!ui || e.type != SDL_KEYDOWN || e.key.keysym.sym != SDLK_ESCAPE) return;
+  // Escape is the pause button during a match and the back button of an open pause page.
+  if (ui->Popups().Current() == PopupType::PauseScreen && ui->Pause())
+    ui->Pause()->OnBtnResume();
+  else if (ui->View().singlePage == PageType::HUDScreen && ui->Hud())
+    ui->Hud()->OnBtnPausePressed();
 }
 
-void GameApp::FixedStep(float seconds) {
-  (void)seconds;
-  if (match_) match_->FixedStep();
+void GameApp::FixedStep(float) {
+  if (table_) table_->FixedStep();
 }
 
 void GameApp::Update() {
-  scheduler_->Update();
+  UIManager* ui = screens_->UI();
+  if (ui && !commandLineStarted_ && !screens_->Scenes().IsLoading()) StartFromCommandLine(*ui);
   const auto& cam = loop_->Camera();
-  if (match_) match_->Update(loop_->Pointer(), cam.ScreenWidth(), cam.ScreenHeight());
-  if (tutorial_) {
-    tutorial_->Update(loop_->Clock().DeltaTime(), &loop_->Pointer());
-    // The page's frame-rate check runs on real seconds, not the loop's faster clock.
-    tutorialPage_->Update(static_cast<float>(loop_->Clock().DeltaTime() / loop_->Clock().Speed()));
-  }
-  if (match_ && match_->WantsHome()) LoadHome();
-  if (match_ && match_->ResultsShown()) {
+  const bool paused = ui && ui->Popups().Current() == PopupType::PauseScreen;
+  if (table_) table_->Update(loop_->Pointer(), cam.ScreenWidth(), cam.ScreenHeight(), ui ? ui->Hud() : nullptr, paused);
+  screens_->Frame(loop_->Clock().DeltaTime(), &loop_->Pointer());
+  if (ui && ui->Results()) {
     if (resultsShownAt_ < 0.0) resultsShownAt_ = loop_->Clock().Now();
     // Autoplay without a script ends once the results page has been on screen for a moment.
-    if (options_.autoplay && options_.scriptPath.empty() && loop_->Clock().Now() - resultsShownAt_ > 4.0) quit_ = 0;
+    if (options_.autoplay && options_.scriptPath.empty() && loop_->Clock().Now() - resultsShownAt_ > 4.0 && !quit_) {
+      std::string shown;
+      for (const auto& t : sdl::VisibleTexts().Visible()) shown += (shown.empty() ? "" : " | ") + t;
+      std::printf("orvanel: results page: %s\n", shown.c_str());
+      std::fflush(stdout);
+      quit_ = 0;
+    }
   }
 }
 
 void GameApp::Draw(sdl::Canvas& canvas) {
   const auto& cam = loop_->Camera();
   const float dt = loop_->Clock().DeltaTime();
-  if (match_) {
-    match_->Draw(canvas, *table_, cam, dt, scene_ != Scene::Tutorial || tableObjectsShown_);
-    if (scene_ == Scene::Tutorial)
-      DrawTutorialUi();
-    else
-      match_->DrawUi();
+  UIManager* ui = screens_->UI();
+  if (table_ && ui && ui->View().tableVisible) {
+    table_->Draw(*renderer_, cam, dt, tableObjectsShown_);
   } else {
     sdl::TableRenderer::Frame f;
     f.balls = menuTable_.get();
     f.dt = dt;
-    table_->Draw(cam, f);
-    DrawMenus();
+    renderer_->Draw(cam, f);
   }
-  if (music_ && music_->Popup().visible) {
-    const auto& p = music_->Popup();
-    const std::string line = p.songName + " - " + p.artistName;
-    const float w = canvas.MeasureText(line, 16).x + 30.0f;
-    canvas.FillRoundedRect(cam.ScreenWidth() - w - 12.0f, cam.ScreenHeight() - 44.0f, w, 32.0f, 10.0f, sdl::Rgba{0, 0, 0, 170});
-    canvas.Text(line, cam.ScreenWidth() - w + 3.0f, cam.ScreenHeight() - 38.0f, 16, sdl::Rgba{230, 230, 230, 255});
+  if (ui) {
+    const UIView& v = ui->View();
+    if (v.singlePage == PageType::HUDScreen && ui->Hud() && table_) DrawHud(canvas, *ui);
+    if (v.menuPagesVisible) DrawMenus(*ui);
+    if (ui->Popups().Current() == PopupType::PauseScreen && ui->Pause()) DrawPausePage(*ui);
+    if (v.singlePage == PageType::GameOverScreen && ui->Results()) DrawResults(*ui);
+    if (v.tutorialPageVisible && ui->TutorialPage()) DrawTutorial(*ui);
   }
-  if (loadingHome_) {
-    canvas.FillRect(0, 0, cam.ScreenWidth(), cam.ScreenHeight(), sdl::Rgba{8, 12, 18, 235});
-    canvas.Text("Loading...", cam.ScreenWidth() * 0.5f, cam.ScreenHeight() * 0.45f, 32, sdl::Rgba{255, 255, 255, 255},
-                sdl::Align::Centre, true);
-  }
-  if (!toast_.empty() && loop_->Clock().Now() < toastUntil_) {
-    const float w = canvas.MeasureText(toast_, 20).x + 40.0f;
-    canvas.FillRoundedRect((cam.ScreenWidth() - w) * 0.5f, cam.ScreenHeight() - 90.0f, w, 40.0f, 12.0f, sdl::Rgba{0, 0, 0, 200});
-    canvas.Text(toast_, cam.ScreenWidth() * 0.5f, cam.ScreenHeight() - 81.0f, 20, sdl::Rgba{255, 255, 255, 255}, sdl::Align::Centre);
-  }
+  DrawOverlay(canvas, ui);
 }
 
-void GameApp::DrawMenus() {
-  ImGuiIO& io = ImGui::GetIO();
-  const ImVec2 size(560, 400);
-  const ImGuiWindowFlags fixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-  ImGui::SetNextWindowPos(ImVec2((io.DisplaySize.x - size.x) * 0.5f, (io.DisplaySize.y - size.y) * 0.5f));
-  ImGui::SetNextWindowSize(size);
-  ImGui::Begin("##menus", nullptr, fixed);
-  sdl::ui::CentredText("Orvanel Pool");
-  sdl::ui::TextColoured("Offline: sign in to play online", 0.7f, 0.7f, 0.7f);
-  ImGui::Separator();
-  // The pager: offline every page but pass and play is greyed and the pager stays there.
-  const char* pages[5] = {"Leaderboards", "Store", "Rooms", "Events", "Pass and Play"};
-  for (int i = 0; i < 5; ++i) {
-    if (i > 0) ImGui::SameLine();
-    const bool online = i != 4;
-    if (online) ImGui::BeginDisabled();
-    if (sdl::ui::Button(std::string(pages[i]) + "##page" + std::to_string(i))) page_ = i;
-    if (online) ImGui::EndDisabled();
+void GameApp::DrawHud(sdl::Canvas& canvas, UIManager& ui) {
+  HUDScreenController& hud = *ui.Hud();
+  HudRenderer r(canvas);
+  const HudLayout& l = table_->Layout();
+  const HudView& v = hud.View();
+  if (ui.View().tableVisible) {
+    r.DrawPanel(l, hud.LeftPanel().View(), true, !hud.LeftPanel().View().isGray);
+    r.DrawPanel(l, hud.RightPanel().View(), false, !hud.RightPanel().View().isGray);
+    if (v.stickControlsVisible) {
+      r.DrawSlider(l, table_->Slider().Value(), table_->Slider().interactable);
+      r.DrawSpinButton(l, GameInput::spin, v.spinButtonInteractable);
+    }
+    if (v.prizeVisible) r.DrawCentreText(l, "Prize " + v.prizeText, l.height - 40.0f, 18);
+    if (v.callPotTextVisible) r.DrawCentreText(l, "Select a pocket for the 8 ball", l.height * 0.85f, 22);
+    r.DrawSpinSelector(l, hud.Spin().View());
   }
-  ImGui::Separator();
-  sdl::ui::Text("Pass and Play");
-  const PassNPlayView& v = passNPlay_->View();
-  std::string n1 = v.player1Name, n2 = v.player2Name;
-  if (sdl::ui::InputText("##name1", n1, 24)) passNPlay_->Player1NameChanged(n1);
-  const bool editing1 = ImGui::IsItemActive();
-  if (sdl::ui::InputText("##name2", n2, 24)) passNPlay_->Player2NameChanged(n2);
-  const bool editing2 = ImGui::IsItemActive();
-  passNPlay_->SetEditingField(editing1 ? 0 : editing2 ? 1 : -1);
-  sdl::ui::Text("Entry: " + std::to_string(PracticeFee()) + " Chips    Wallet: " + std::to_string(Chips()) + " Chips");
-  if (!v.playInteractable) ImGui::BeginDisabled();
-  if (sdl::ui::Button("PLAY##pnp", 220, 50)) passNPlay_->OnBtnPassNPlay();
-  if (!v.playInteractable) ImGui::EndDisabled();
-  ImGui::SameLine();
-  if (sdl::ui::Button("Quit##quit", 160, 50)) quit_ = 0;
+  r.DrawMatchOver(l, hud.MatchOverBanner());
+  ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x * 0.5f - 53.0f, 4.0f));
+  ImGui::SetNextWindowBgAlpha(0.0f);
+  ImGui::Begin("##pausebutton", nullptr, FIXED | ImGuiWindowFlags_AlwaysAutoResize);
+  if (sdl::ui::Button("II##pause", 90, 40)) hud.OnBtnPausePressed();
   ImGui::End();
 }
 
-void GameApp::DrawTutorialUi() {
+void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
+  const auto& cam = loop_->Camera();
+  const float w = cam.ScreenWidth(), h = cam.ScreenHeight();
+  HudRenderer r(canvas);
+  const HudLayout l(w, h);
+  if (ui && ui->Overlay().Banners().IsShowing()) r.DrawBanner(l, ui->Overlay().Banners().Current());
+  if (AudioController* music = screens_->Music(); music && music->Popup().visible) {
+    const auto& p = music->Popup();
+    const std::string line = p.songName + " - " + p.artistName;
+    const float tw = canvas.MeasureText(line, 16).x + 30.0f;
+    canvas.FillRoundedRect(w - tw - 12.0f, h - 44.0f, tw, 32.0f, 10.0f, sdl::Rgba{0, 0, 0, 170});
+    canvas.Text(line, w - tw + 3.0f, h - 38.0f, 16, sdl::Rgba{230, 230, 230, 255});
+  }
+  const bool loading = !ui || ui->Overlay().View().loadingVisible;
+  if (loading) {
+    canvas.FillRect(0, 0, w, h, sdl::Rgba{8, 12, 18, 240});
+    canvas.Text("Loading...", w * 0.5f, h * 0.38f, 32, sdl::Rgba{255, 255, 255, 255}, sdl::Align::Centre, true);
+    const float p = ui ? ui->Overlay().View().loadingProgress : screens_->Boot().LoadingBar();
+    canvas.FillRoundedRect(w * 0.3f, h * 0.5f, w * 0.4f, 14.0f, 7.0f, sdl::Rgba{50, 50, 60, 255});
+    canvas.FillRoundedRect(w * 0.3f, h * 0.5f, std::max(14.0f, w * 0.4f * p), 14.0f, 7.0f, sdl::Rgba{70, 200, 120, 255});
+    if (ui) {
+      const std::string& q = ui->Overlay().View().quoteText;
+      size_t start = 0;
+      float y = h * 0.58f;
+      while (start < q.size()) {
+        const size_t nl = q.find('\n', start);
+        canvas.Text(q.substr(start, nl == std::string::npos ? std::string::npos : nl - start), w * 0.5f, y, 18,
+                    sdl::Rgba{200, 200, 200, 255}, sdl::Align::Centre);
+        y += 26.0f;
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+      }
+    }
+  }
+  if (ui && ui->Overlay().View().toastVisible) {
+    const std::string& t = ui->Overlay().View().toastText;
+    const float tw = canvas.MeasureText(t, 20).x + 40.0f;
+    const float y = ui->Overlay().View().toastAtTop ? 70.0f : h - 90.0f;
+    canvas.FillRoundedRect((w - tw) * 0.5f, y, tw, 40.0f, 12.0f, sdl::Rgba{0, 0, 0, 200});
+    canvas.Text(t, w * 0.5f, y + 9.0f, 20, sdl::Rgba{255, 255, 255, 255}, sdl::Align::Centre);
+  }
+}
+
+void GameApp::DrawMenus(UIManager& ui) {
+  BeginCentred("##menus", 580, 400);
+  sdl::ui::CentredText("Orvanel Pool");
+  const PagerView& pv = ui.Pager().View();
+  if (pv.offline) sdl::ui::TextColoured("Offline: sign in to play online", 0.7f, 0.7f, 0.7f);
+  ImGui::Separator();
+  // The pager: offline every page but pass and play is greyed and the pager holds there.
+  const char* pages[MenuPages::COUNT] = {"Leaderboards", "Store", "Rooms", "Events", "Pass and Play"};
+  for (int i = 0; i < MenuPages::COUNT; ++i) {
+    if (i > 0) ImGui::SameLine();
+    const bool off = !pv.enabled || (pv.offline && i != MenuPages::PASS_AND_PLAY);
+    if (off) ImGui::BeginDisabled();
+    if (i == pv.currentPage) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.16f, 0.62f, 0.40f, 1.0f));
+    if (sdl::ui::Button(std::string(pages[i]) + "##page" + std::to_string(i))) {
+      AudioController::PlayUISFX(2);
+      ui.Pager().Swipe(i);
+    }
+    if (i == pv.currentPage) ImGui::PopStyleColor();
+    if (off) ImGui::EndDisabled();
+  }
+  ImGui::Separator();
+  if (pv.currentPage == MenuPages::PASS_AND_PLAY && ui.PassNPlay()) {
+    PassNPlayController& p = *ui.PassNPlay();
+    const PassNPlayView& v = p.View();
+    sdl::ui::Text("Pass and Play");
+    std::string n1 = v.player1Name, n2 = v.player2Name;
+    if (sdl::ui::InputText("##name1", n1, 24)) p.Player1NameChanged(n1);
+    const bool editing1 = ImGui::IsItemActive();
+    if (sdl::ui::InputText("##name2", n2, 24)) p.Player2NameChanged(n2);
+    const bool editing2 = ImGui::IsItemActive();
+    p.SetEditingField(editing1 ? 0 : editing2 ? 1 : -1);
+    const auto rooms = GameConfig::Instance().roomData;
+    sdl::ui::Text("Entry " + std::to_string(rooms ? rooms->PracticeFee() : 0) + " Chips    Wallet " +
+                  std::to_string(InventoryManagementSystem::Instance().Chips()) + " Chips");
+    if (!v.playInteractable) ImGui::BeginDisabled();
+    if (sdl::ui::Button("PLAY##pnp", 220, 50)) p.OnBtnPassNPlay();
+    if (!v.playInteractable) ImGui::EndDisabled();
+  } else {
+    sdl::ui::Text(std::string(pages[std::clamp(pv.currentPage, 0, MenuPages::COUNT - 1)]));
+    sdl::ui::TextColoured("Needs an online account", 0.7f, 0.7f, 0.7f);
+  }
+  ImGui::SetCursorPosY(400.0f - 60.0f);
+  if (sdl::ui::Button("Quit##quit", 140, 44)) quit_ = 0;
+  ImGui::End();
+}
+
+void GameApp::DrawPausePage(UIManager& ui) {
+  PauseScreenController& p = *ui.Pause();
+  const PauseView& v = p.View();
+  BeginCentred("##pause", 420, 290);
+  sdl::ui::CentredText("PAUSED");
+  ImGui::Separator();
+  float music = v.musicVolume, sfx = v.sfxVolume;
+  if (sdl::ui::Slider("Music##music", music)) p.OnMusicVolumeChanged(music);
+  if (sdl::ui::Slider("Sound##sfx", sfx)) p.OnSFXVolumeChanged(sfx);
+  sdl::ui::Text("Aiming sensitivity");
+  const char* names[3] = {"Fast", "Medium", "Slow"};
+  for (int i = 1; i <= 3; ++i) {
+    if (i > 1) ImGui::SameLine();
+    sdl::VisibleTexts().Record(names[i - 1]);
+    if (ImGui::RadioButton(names[i - 1], v.cueSensetivity == i)) p.OnCueSensetivityChanged(i);
+  }
+  ImGui::Spacing();
+  if (sdl::ui::Button("Resume##resume", 180, 48)) p.OnBtnResume();
+  ImGui::SameLine();
+  if (sdl::ui::Button("Leave##leave", 180, 48)) p.OnBtnLeave();
+  ImGui::End();
+}
+
+void GameApp::DrawResults(UIManager& ui) {
+  GameOverController& res = *ui.Results();
+  const GameOverView& v = res.View();
+  BeginCentred("##results", 560, 420);
+  sdl::ui::CentredText("MATCH OVER");
+  ImGui::Separator();
+  for (const ResultSlot* s : {&v.slot1, &v.slot2}) {
+    const std::string line = s->name + (s->levelVisible && !s->levelText.empty() ? "  " + s->levelText : "");
+    if (s->winner)
+      sdl::ui::TextColoured(line + "   WINNER", 1.0f, 0.85f, 0.3f);
+    else
+      sdl::ui::Text(line);
+    if (s->coinsVisible && !s->coinsText.empty()) sdl::ui::Text("   Coins " + s->coinsText);
+  }
+  if (v.potVisible) sdl::ui::Text("Pot " + v.PrizeChips);
+  if (v.xpVisible) sdl::ui::Text(v.xpText);
+  if (v.levelUpPopupVisible) {
+    sdl::ui::TextColoured("LEVEL UP! " + v.levelUpText, 0.4f, 1.0f, 0.5f);
+    if (sdl::ui::Button("OK##levelup", 120, 40)) res.BtnOkPopup();
+  } else if (v.leagueUpPopupVisible) {
+    sdl::ui::TextColoured("NEW LEAGUE " + v.leagueUpText, 0.4f, 1.0f, 0.5f);
+    if (sdl::ui::Button("OK##league", 120, 40)) res.BtnOkLeaguePopup();
+  }
+  if (!v.rematchResponseText.empty()) sdl::ui::Text(v.rematchResponseText);
+  ImGui::Spacing();
+  if (v.continueVisible && sdl::ui::Button("Continue##home", 200, 48)) res.BtnLoadHome();
+  ImGui::End();
+}
+
+void GameApp::DrawTutorial(UIManager& ui) {
+  TutorialController& page = *ui.TutorialPage();
+  const TutorialView& v = page.View();
   ImGuiIO& io = ImGui::GetIO();
-  const TutorialView& v = tutorialPage_->View();
-  const ImGuiWindowFlags fixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                 ImGuiWindowFlags_AlwaysAutoResize;
   if (!v.text.empty()) {
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.12f), 0, ImVec2(0.5f, 0.0f));
-    ImGui::Begin("##tutorialtext", nullptr, fixed);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.13f), 0, ImVec2(0.5f, 0.0f));
+    ImGui::Begin("##tutorialtext", nullptr, FIXED | ImGuiWindowFlags_AlwaysAutoResize);
     size_t start = 0;
     while (start <= v.text.size()) {
       const size_t nl = v.text.find('\n', start);
@@ -284,22 +392,30 @@ void GameApp::DrawTutorialUi() {
     }
     ImGui::End();
   }
-  auto screen = [&](const char* id, const std::string& title, const std::string& button, auto onPress) {
-    const ImVec2 size(480, 220);
-    ImGui::SetNextWindowPos(ImVec2((io.DisplaySize.x - size.x) * 0.5f, (io.DisplaySize.y - size.y) * 0.5f));
-    ImGui::SetNextWindowSize(size);
-    ImGui::Begin(id, nullptr, fixed & ~ImGuiWindowFlags_AlwaysAutoResize);
-    sdl::ui::CentredText(title);
-    ImGui::Spacing();
-    if (!button.empty() && sdl::ui::Button(button, 440, 60)) onPress();
+  if (v.powerBarVisible && table_) {
+    // The bar runs up by itself as a hint until the player touches it.
+    HudRenderer r(loop_->GetCanvas());
+    const float value = GameInput::Pulled || table_->Slider().Value() > 0.0f ? table_->Slider().Value() : v.powerBarValue;
+    r.DrawSlider(table_->Layout(), value, true);
+  }
+  if (v.beginScreenVisible) {
+    BeginCentred("##tutorialbegin", 480, 200);
+    sdl::ui::CentredText("Welcome to Orvanel Pool");
+    sdl::ui::CentredText("Pot your first ball");
+    if (sdl::ui::Button("BEGIN##begin", 460, 60)) page.BeginBtnPressed();
     ImGui::End();
-  };
-  if (v.beginScreenVisible)
-    screen("##tutorialbegin", "Welcome to Orvanel Pool", "BEGIN##begin", [this] { tutorialPage_->BeginBtnPressed(); });
-  if (v.loadingCoverVisible) screen("##tutorialloading", "Loading...", "", [] {});
-  if (v.endScreenVisible && !v.loadingCoverVisible)
-    screen("##tutorialend", "You potted your first ball!", "MAIN MENU##mainmenu", [this] { tutorialPage_->OnBtnMainMenu(); });
-  if (v.powerBarVisible) match_->SetTutorialPowerHint(v.powerBarValue);
+  }
+  if (v.loadingCoverVisible) {
+    BeginCentred("##tutorialloading", 480, 120);
+    sdl::ui::CentredText("Loading...");
+    ImGui::End();
+  } else if (v.endScreenVisible) {
+    BeginCentred("##tutorialend", 480, 200);
+    sdl::ui::CentredText("Well played!");
+    sdl::ui::CentredText("You potted your first ball");
+    if (sdl::ui::Button("MAIN MENU##mainmenu", 460, 60)) page.OnBtnMainMenu();
+    ImGui::End();
+  }
 }
 
 }  // namespace orv::app

@@ -71,10 +71,9 @@ int main(int argc, char** argv) {
   SetDevice(&device);
   int code = 1;
   try {
-    app::GameApp game(options, audio);
+    app::GameApp game(options);
     sdl::GameLoop loop(window, game, loopOptions);
-    game.Attach(loop);
-    code = loop.Run();
+    code = game.Attach(loop) ? loop.Run() : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvanel: %s\n", e.what());
     code = 1;

@@ -30,9 +30,11 @@ void SceneFlow::Update() {
     base_ = name;
   }
   history_.push_back(name);
-  OnSceneLoaded.Raise(name);
+  // Taken before the loaded notice: a handler that starts the next load (the menus opening the
+  // tutorial) sets a new completion, which belongs to that load and must not run now.
   auto done = std::move(onDone_);
   onDone_ = nullptr;
+  OnSceneLoaded.Raise(name);
   if (done) done();
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one window test of the game on a virtual display.
-#   run_under_xvfb.sh GAME CHECKER SCRIPT|- [--check MODE PNG...] -- [GAME ARGS...]
+#   run_under_xvfb.sh GAME CHECKER SCRIPT|- [--check MODE PNG...] [--output REGEX] -- [GAME ARGS...]
 # In SCRIPT, @OUT@ stands for the test's scratch folder; "-" runs without a script. Exits 77
 # (skipped) without Xvfb.
 set -uo pipefail
@@ -21,14 +21,19 @@ if [[ $script != - ]]; then
   scriptArgs=(--script "$out/script.txt")
 fi
 export SDL_AUDIODRIVER=dummy
-xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$out/data" "${scriptArgs[@]}" "$@"
-rc=$?
+xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$out/data" "${scriptArgs[@]}" "$@" | tee "$out/stdout.txt"
+rc=${PIPESTATUS[0]}
 if [[ $rc -ne 0 ]]; then
   echo "the game exited with $rc"
   exit 1
 fi
 i=0
 while [[ $i -lt ${#checks[@]} ]]; do
+  if [[ ${checks[$i]} == --output ]]; then
+    grep -Eq "${checks[$((i + 1))]}" "$out/stdout.txt" || { echo "the game did not print: ${checks[$((i + 1))]}"; exit 1; }
+    i=$((i + 2))
+    continue
+  fi
   [[ ${checks[$i]} == --check ]] || { echo "bad check list"; exit 1; }
   mode=${checks[$((i + 1))]}
   files=()

@@ -1,0 +1,158 @@
+#include "apps/orvanel/TableScene.h"
+
+#include <ctime>
+
+#include "game/account/GameConfig.h"
+#include "game/core/GameInput.h"
+#include "game/core/Quaternion.h"
+#include "game/economy/CueStatsManager.h"
+#include "game/screens/ScreenTypes.h"
+#include "game/shot/CurrentCueValues.h"
+#include "game/table/CollisionDetection.h"
+#include "game/table/TableLayout.h"
+
+namespace orv::app {
+
+TableScene::TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay)
+    : gm_(gm),
+      tutorial_(sceneName == Scenes::TUTORIAL),
+      balls_(TableLayout::Default(), &gm),
+      cue_(balls_, gm, [] { return CurrentCueValues(); }),
+      stickMatch_(gm),
+      stick_(cue_.cueParent, balls_, stickMatch_, nullptr, Engine::clock, Engine::pointer, Engine::camera),
+      slider_(screenW, screenH, tutorial_),
+      sliderBounds_(ScreenRect{}),
+      guideContext_(gm, [this] { return cue_.resetDue; }, [] { return CueStatsManager::Instance().CurrentCueAim(); }),
+      guide_(balls_, cue_.cueParent, guideContext_),
+      hand_(balls_.CueBall()),
+      aiMatch_(gm),
+      aiGuide_(guide_),
+      layout_(screenW, screenH) {
+  cue_.SetView(this);
+  stick_.OnShotRelease.Subscribe([this](float power) { cue_.OnShotRelease(power); });
+  stick_.onMoveCueBall = [this](bool enable) { cue_.OnMoveCueBall(enable); };
+  stick_.CueSensetivity = GameConfig::Instance().CueSensetivity();
+  hand_.Subscribe(gm_.OnMoveCueBallByHand, gm_.OnDisableMoveCueBallByHand);
+  RayManager::ForceRecompute();
+
+  random_ = std::make_unique<SeededRandom>(static_cast<uint64_t>(std::time(nullptr)));
+  AIInputDeps deps;
+  deps.balls = &balls_.balls;
+  deps.cueParent = &cue_.cueParent;
+  deps.passage = TableLayout::Default().PocketTargets();
+  deps.match = &aiMatch_;
+  deps.rayManager = &aiGuide_;
+  deps.clock = Engine::clock;
+  deps.random = random_.get();
+  if (!tutorial_ && gm_.AIEnabled) computer_ = std::make_unique<AIInput>(deps);
+  if (!tutorial_ && autoplay) {
+    autoSeat_ = std::make_unique<AISeat>(aiMatch_, Players::PlayerOne);
+    deps.match = autoSeat_.get();
+    autoplayer_ = std::make_unique<AIInput>(deps);
+  }
+  if (tutorial_) SetUpTutorialTable();
+  SetLayout(screenW, screenH);
+}
+
+TableScene::~TableScene() {
+  computer_.reset();
+  autoplayer_.reset();
+  GameInput::Reset();
+}
+
+void TableScene::SetUpTutorialTable() {
+  // The cue ball and the blue 2 only, lined up so that a straight stroke cuts the 2 into the far
+  // corner pocket; the cue ball is not placed by hand.
+  GameInput::MoveCueBall = false;
+  for (Ball& b : balls_.balls) {
+    if (b.id == BallId::CueBall || b.id == BallId::Ball2) continue;
+    b.pocketed = true;
+    b.potComplete = true;
+    b.ball.visible = false;
+  }
+  const float y = TableLayout::Default().ballHeight;
+  auto put = [&](BallId id, float x, float z) {
+    Ball& b = balls_[id];
+    b.ball.position = b.initialPositionBF = b.lastInitialPositionBF = b.ballOriginalPosition = {x, y, z};
+  };
+  put(BallId::Ball2, 0.45f, 0.6f);
+  put(BallId::CueBall, 0.4368f, -0.2f);
+  cue_.cueParent.position = balls_.CueBall().ball.position;
+  cue_.SetAimDirection({0, 0, 1});
+  slider_.interactable = true;
+}
+
+void TableScene::SetLayout(float w, float h) {
+  if (w == screenW_ && h == screenH_) return;
+  screenW_ = w;
+  screenH_ = h;
+  layout_ = HudLayout(w, h);
+  slider_.slidingAreaHeight = layout_.sliderHeight;
+  slider_.dragLength = h * 934.0f / 1600.0f;
+  // The slider's press area in the pointer's space (origin bottom-left).
+  slider_.area = {layout_.sliderX - 12.0f, h - layout_.sliderTop - layout_.sliderHeight, layout_.sliderWidth + 24.0f,
+                  layout_.sliderHeight};
+  // The pull runs below the sliding area; leaving this wider band at the left cancels it.
+  sliderBounds_.area = {0.0f, 0.0f, layout_.sliderX + layout_.sliderWidth + w * 0.12f, h};
+}
+
+void TableScene::FixedStep() {
+  StepTable(balls_);
+  cue_.FixedStep();
+}
+
+void TableScene::Update(const IPointer& pointer, float screenW, float screenH, HUDScreenController* hud, bool paused) {
+  SetLayout(screenW, screenH);
+  if (hud) {
+    hud->Spin().SetLayout({layout_.spinSelector.x, screenH - layout_.spinSelector.y}, layout_.spinSelectorRadius,
+                          {layout_.spinButton.x, screenH - layout_.spinButton.y}, layout_.spinButtonRadius * 0.7f);
+  }
+  if (!paused) {
+    sliderBounds_.Update(pointer);
+    if (pointer.Pressed() && slider_.area.Contains(pointer.Position()) && onSliderTouched) onSliderTouched();
+    slider_.Update(pointer);
+    if (hud && pointer.Pressed() && hud->View().spinButtonInteractable) {
+      const Vector2 p = pointer.Position();
+      const float dx = p.x - layout_.spinButton.x, dy = (screenH - p.y) - layout_.spinButton.y;
+      if (dx * dx + dy * dy <= layout_.spinButtonRadius * layout_.spinButtonRadius) hud->OnBtnSpinPressed();
+    }
+  }
+  stick_.Update();
+  guide_.Update();
+  if (computer_) computer_->Update();
+  if (autoplayer_) {
+    // The person breaks: the computer seated at PlayerOne takes the first turn once the match
+    // page has started it.
+    if (!autoplayStarted_ && gm_.CurrentTurn() == Players::PlayerOne) {
+      autoplayStarted_ = true;
+      autoplayer_->OnTurnEnd(Players::PlayerTwo);
+    }
+    autoplayer_->Update();
+  }
+}
+
+void TableScene::Draw(sdl::TableRenderer& table, const sdl::TopDownCamera& camera, float dt, bool showObjects) {
+  sdl::TableRenderer::Frame f;
+  f.balls = showObjects ? &balls_ : nullptr;
+  f.dt = dt;
+  const bool aiming = showObjects && !cue_.resetDue && !gm_.isGameover;
+  f.cue.visible = aiming && stickVisible_;
+  f.cue.pivot = cue_.cueParent.position;
+  f.cue.yawDeg = YawOf(cue_.AimDirection());
+  f.cue.offset = stick_.StickOffset();
+  f.cue.opacity = guide_.stickColour.a;
+  f.guide.visible = aiming && guideVisible_ && guide_.linesVisible;
+  f.guide.ghostBall = guide_.virtualBall.position;
+  f.guide.line1 = guide_.lineRenderer1;
+  f.guide.line2 = guide_.lineRenderer2;
+  f.guide.red = guide_.ringLook == RingLook::Red;
+  f.guide.grey = guide_.lineColour.a < 0.99f;
+  f.guide.radius = balls_.CueBall().radius;
+  f.ballInHand = aiming && GameInput::MoveCueBall;
+  f.cueBallHeld = stick_.validCueBallMove;
+  f.pocketCall.visible = aiming && gm_.call8BallPot;
+  f.pocketCall.selected = stick_.selectedPocketMarker;
+  table.Draw(camera, f);
+}
+
+}  // namespace orv::app

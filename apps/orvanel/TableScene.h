@@ -1,0 +1,80 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "apps/orvanel/HudLayout.h"
+#include "game/ai/AIInput.h"
+#include "game/ai/AIMatchLinks.h"
+#include "game/ai/AISeat.h"
+#include "game/core/Random.h"
+#include "game/match/GameManager.h"
+#include "game/match/HUDScreenController.h"
+#include "game/shot/CueController.h"
+#include "game/shot/ForceSlider.h"
+#include "game/shot/HandSprite.h"
+#include "game/shot/MatchBindings.h"
+#include "game/shot/RayManager.h"
+#include "game/shot/StickBehaviour.h"
+#include "game/table/BallManager.h"
+#include "host/sdl/TableRenderer.h"
+
+namespace orv::app {
+
+// The objects of one table scene ("GamePlay", "GamePlayMultiplayer" or "Tutorial"): the balls,
+// the stroke component, the cue stick with its power slider, the aim guide, the hand marker and
+// the computer players. Built when the scene loads, dropped when the menus come back.
+class TableScene final : private IShotView {
+ public:
+  // autoplay: the computer also plays PlayerOne's turns.
+  TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay);
+  ~TableScene() override;
+  TableScene(const TableScene&) = delete;
+  TableScene& operator=(const TableScene&) = delete;
+
+  // One fixed step in the fixed order: the table, then the stroke component.
+  void FixedStep();
+  // Per frame, before the match page: the slider, the spin button, the stick, the guide, the
+  // computer. hud is the match page (null in the tutorial); controlsOn whether the page shows them.
+  void Update(const IPointer& pointer, float screenW, float screenH, HUDScreenController* hud, bool paused);
+  // The table with the stick and the guide; showObjects false draws the empty table.
+  void Draw(sdl::TableRenderer& table, const sdl::TopDownCamera& camera, float dt, bool showObjects);
+
+  bool IsTutorial() const { return tutorial_; }
+  const HudLayout& Layout() const { return layout_; }
+  ForceSlider& Slider() { return slider_; }
+  RayManager& Guide() { return guide_; }
+  CueController& Cue() { return cue_; }
+  // The tutorial touched its power bar.
+  std::function<void()> onSliderTouched;
+
+ private:
+  void SetStickVisible(bool visible) override { stickVisible_ = visible; }
+  void SetGuideVisible(bool visible) override { guideVisible_ = visible; }
+  void ForceGuideRecompute() override { RayManager::ForceRecompute(); }
+  void SetLayout(float w, float h);
+  void SetUpTutorialTable();
+
+  GameManager& gm_;
+  bool tutorial_;
+  BallManager balls_;
+  CueController cue_;
+  GameManagerStickMatch stickMatch_;
+  StickBehaviour stick_;
+  ForceSlider slider_;
+  SliderBounds sliderBounds_;
+  GameManagerGuideContext guideContext_;
+  RayManager guide_;
+  HandSprite hand_;
+  GameManagerForAI aiMatch_;
+  RayManagerForAI aiGuide_;
+  std::unique_ptr<AISeat> autoSeat_;
+  std::unique_ptr<IRandom> random_;
+  std::unique_ptr<AIInput> computer_;
+  std::unique_ptr<AIInput> autoplayer_;
+  bool autoplayStarted_ = false;
+  HudLayout layout_;
+  bool stickVisible_ = true, guideVisible_ = true;
+  float screenW_ = 0, screenH_ = 0;
+};
+
+}  // namespace orv::app
