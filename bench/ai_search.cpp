@@ -9,6 +9,7 @@
 #include "game/core/Quaternion.h"
 #include "game/core/Random.h"
 #include "game/table/Ball.h"
+#include "game/table/TableLayout.h"
 
 namespace {
 using namespace orv;
@@ -29,14 +30,13 @@ struct Table {
   RuleMatch match;
   SeededRandom random{1};
 
-  // The fifteen balls in a triangle at the foot spot, the cue ball at the head end.
+  // The shipped rack, the cue ball on its break position.
   void Rack() {
-    const float r = DEFAULT_BALL_RADIUS, gap = 2.0f * r + 0.0005f;
-    int id = 1;
-    for (int row = 0; row < 5; ++row)
-      for (int i = 0; i <= row; ++i) Put(id++, (static_cast<float>(i) - static_cast<float>(row) / 2.0f) * gap,
-                                         0.56f + static_cast<float>(row) * gap * 0.8660254f);
-    Put(0, 0.0f, -0.7f);
+    const TableLayout& layout = TableLayout::Default();
+    for (int id = 0; id < 16; ++id) {
+      const Vector3& p = layout.rack[static_cast<size_t>(id)];
+      Put(id, p.x, p.z);
+    }
   }
   // Fifteen balls scattered without overlaps, as after a break.
   void Scatter(uint64_t seed) {
@@ -46,7 +46,7 @@ struct Table {
         const float x = rng.Range(-0.53f, 0.53f), z = rng.Range(-1.08f, 1.08f);
         bool clear = true;
         for (int k = 0; k < id; ++k) {
-          const Vector3 d = balls[static_cast<size_t>(k)].Position() - Vector3{x, 0.7933f, z};
+          const Vector3 d = balls[static_cast<size_t>(k)].Position() - Vector3{x, TableLayout::Default().ballHeight, z};
           clear = clear && d.SqrMagnitude() > 0.06f * 0.06f;
         }
         if (clear) {
@@ -59,15 +59,14 @@ struct Table {
   void Put(int id, float x, float z) {
     Ball& b = balls[static_cast<size_t>(id)];
     b.id = ToBallId(id);
-    b.ball.position = {x, 0.7933f, z};
+    b.ball.position = {x, TableLayout::Default().ballHeight, z};
     if (id == 0) pivot.position = b.ball.position;
   }
   AIInputDeps Deps() {
     AIInputDeps d;
     d.balls = &balls;
     d.cueParent = &pivot;
-    d.passage = {Vector3{-0.54f, 0.7933f, 1.1f}, Vector3{-0.54f, 0.7933f, -1.1f}, Vector3{0.54f, 0.7933f, -1.1f},
-                 Vector3{0.54f, 0.7933f, 1.1f},  Vector3{0.59f, 0.7933f, 0.0f},  Vector3{-0.59f, 0.7933f, 0.0f}};
+    d.passage = TableLayout::Default().PocketTargets();
     d.match = &match;
     d.random = &random;
     return d;

@@ -46,3 +46,18 @@ BENCHMARK(BM_FixedShotSet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+void BM_OnHitFullRack(benchmark::State& state) {
+  BallManager bm(TableLayout::Default());
+  Ball& cue = bm.CueBall();
+  cue.velocity = {0.05f, 0.0f, 2.5f};
+  for (auto _ : state) {
+    cue.OnHit();
+    benchmark::DoNotOptimize(cue.hitAt);
+  }
+}
+BENCHMARK(BM_OnHitFullRack);
+}  // namespace
+}  // namespace orv

@@ -31,7 +31,8 @@ class AIInput {
   static constexpr float THIN_CUT = 0.2f;             // fullness below this is a thin cut
   static constexpr float SECOND_CHOICE_DISTANCE = 0.3f;  // metres from the pocket point
 
-  // Subscribes to the turn-end callback and starts the connectivity check.
+  // Subscribes to the turn-end callback and starts the connectivity check. Throws
+  // std::invalid_argument when a required dependency is missing.
   explicit AIInput(AIInputDeps deps);
   // Unsubscribes and stops the check.
   ~AIInput();
@@ -111,6 +112,7 @@ class AIInput {
   Vector3 CueForward() const;
   const Vector3& PositionOf(int id) const;
   double Now() const;
+  bool WaitsSkipped() const;
   float FrameTime() const;
   void SendPing();
   void OnPingDone(const HttpResponse& response);

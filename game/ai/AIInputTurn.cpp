@@ -1,6 +1,7 @@
 // The computer's turn: the wait before thinking, the wait for the connection, the cue rotation,
 // the pause, the second choice and the stroke; and the connectivity check that runs alongside.
 #include <algorithm>
+#include <stdexcept>
 
 #include "game/ai/AIInput.h"
 #include "game/ai/AIShotMath.h"
@@ -14,6 +15,9 @@
 namespace orv {
 
 AIInput::AIInput(AIInputDeps deps) : deps_(std::move(deps)) {
+  if (!deps_.balls || deps_.balls->empty() || !deps_.cueParent || !deps_.match || !deps_.random) {
+    throw std::invalid_argument("AIInput needs the ball list, the cue pivot, the match and a random source");
+  }
   turnEndHandle_ = deps_.match->OnTurnEndAction().Subscribe([this](Players player) { OnTurnEnd(player); });
   if (deps_.http) {
     pingRunning_ = true;
@@ -27,6 +31,8 @@ AIInput::~AIInput() {
 }
 
 double AIInput::Now() const { return deps_.clock ? deps_.clock->Now() : 0.0; }
+// Without a clock there is nothing to wait on: every wait and the rotation end at once.
+bool AIInput::WaitsSkipped() const { return skipWaits || !deps_.clock; }
 float AIInput::FrameTime() const { return deps_.clock ? deps_.clock->DeltaTime() : 0.0f; }
 
 Vector3 AIInput::CueForward() const { return Rotate(deps_.cueParent->rotation, Vector3::Forward()); }
@@ -65,13 +71,13 @@ void AIInput::Update() {
   // runs before the sequences it started.
   if (predict) RunSearch();
   if (phaseFrame_ != frame_) AdvanceTurn();
-  if (pingRunning_ && !pingInFlight_ && (skipWaits || Now() >= nextPingAt_)) SendPing();
+  if (pingRunning_ && !pingInFlight_ && (WaitsSkipped() || Now() >= nextPingAt_)) SendPing();
 }
 
 void AIInput::AdvanceTurn() {
   switch (phase_) {
     case Phase::Thinking:
-      if (skipWaits || Now() >= waitUntil_) AfterThinking();
+      if (WaitsSkipped() || Now() >= waitUntil_) AfterThinking();
       break;
     case Phase::WaitingForConnection:
       reconnectTime += FrameTime();
@@ -87,7 +93,7 @@ void AIInput::AdvanceTurn() {
       RotateFrame();
       break;
     case Phase::Pausing:
-      if (skipWaits || Now() >= waitUntil_) AfterPause();
+      if (WaitsSkipped() || Now() >= waitUntil_) AfterPause();
       break;
     case Phase::Idle:
     case Phase::Searching:
@@ -124,7 +130,7 @@ void AIInput::RotateStick(float angle) {
 }
 
 void AIInput::RotateFrame() {
-  if (!skipWaits && rotateElapsed_ < rotateDuration_) {
+  if (!WaitsSkipped() && rotateElapsed_ < rotateDuration_) {
     SetYaw(Lerp(rotateStart_, rotateTarget_, rotateElapsed_ / rotateDuration_));
     rotateElapsed_ += FrameTime();
     return;

@@ -12,11 +12,15 @@ namespace orv {
 class BallIdList {
  public:
   static constexpr int CAPACITY = 15;
+  // Appends an id; ids beyond the capacity (more balls than a table holds) are dropped.
   void Add(BallId id) {
     if (count_ < CAPACITY) ids_[static_cast<size_t>(count_++)] = id;
   }
+  // Number of ids held.
   int Count() const { return count_; }
+  // Empties the list.
   void Clear() { count_ = 0; }
+  // Iteration and indexing over the ids in the order they were added.
   const BallId* begin() const { return ids_.data(); }
   const BallId* end() const { return ids_.data() + count_; }
   BallId operator[](int i) const { return ids_[static_cast<size_t>(i)]; }
@@ -40,10 +44,12 @@ struct AIMapCorner {
   AIMapCorner() = default;
   AIMapCorner(BallId ball, int corner, const Vector3& ghost) : ballId(ball), cornerNo(corner), ballIncidentAt(ghost) {}
 
+  // A ball in the way: "allowed" when it is itself a legal target, before or after the hit.
   void AddAllowedBallInWayBeforeHit(BallId id) { allowedballsInWayBeforeHit.Add(id); }
   void AddAllowedBallInWayAfterHit(BallId id) { allowedballsInWayAfterHit.Add(id); }
   void AddDisAllowedBallInWayBeforeHit(BallId id) { DisallowedballsInWayBeforeHit.Add(id); }
   void AddDisAllowedBallInWayAfterHit(BallId id) { DisallowedballsInWayAfterHit.Add(id); }
+  // How many balls each list holds.
   int NumberOfAllowedBallInWayBeforeHit() const { return allowedballsInWayBeforeHit.Count(); }
   int NumberOfAllowedBallInWayAfterHit() const { return allowedballsInWayAfterHit.Count(); }
   int NumberOfDisAllowedBallInWayBeforeHit() const { return DisallowedballsInWayBeforeHit.Count(); }

@@ -36,7 +36,16 @@ void AudioController::Shuffle(std::vector<MusicData>& list, const std::function<
 void AudioController::PlayAudioSFX(SoundId id, float multiplier) {
   const float volume = GameConfig::Instance().SFXVolume() * multiplier;
   if (!(volume > 0.0f)) return;
-  PlaySound(id, volume);
+  // Straight to the output: PlaySound would scale by the effects volume a second time.
+  if (IAudio* out = Audio()) out->PlaySfx(id, volume);
+}
+
+void AudioController::InstallEffectsVolume(bool install) {
+  if (install) {
+    SetEffectsVolume([] { return GameConfig::Instance().SFXVolume(); });
+  } else {
+    SetEffectsVolume({});
+  }
 }
 
 void AudioController::PlayUISFX(int id) {

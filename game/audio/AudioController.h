@@ -38,6 +38,8 @@ class AudioController {
   static void PlayAudioSFX(SoundId id, float multiplier);
   // Menu sound `id` (0 turn, 1 coins, 2 click) at the effects volume; unknown ids play nothing.
   static void PlayUISFX(int id);
+  // Makes every PlaySound of the table and the stroke follow the effects volume (or stop doing so).
+  static void InstallEffectsVolume(bool install);
 
   // Sets the music volume from the settings and plays the current track.
   void StartShuffling();

@@ -17,6 +17,12 @@ bool IsFloatMidpoint(double d) {
   std::memcpy(&bits, &d, sizeof bits);
   return (bits & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28);
 }
+// Nearest integer, ties to even, for |v| < 2^51 (std::nearbyint under the default rounding mode):
+// adding and removing 1.5 * 2^52 leaves the integer part, without a library call.
+double RoundHalfEven(double v) {
+  constexpr double SHIFT = 6755399441055744.0;
+  return std::copysign((v + SHIFT) - SHIFT, v);  // keeps -0, as the text form does
+}
 }  // namespace
 
 float RoundDecimalsViaText(float v, int decimals) {
@@ -33,7 +39,7 @@ float RoundDecimals(float v, int decimals) {
   // sits on a float midpoint, where the text path decides.
   const double scaled = static_cast<double>(v) * POW10[static_cast<size_t>(decimals)];
   if (!(std::fabs(scaled) < 1e15)) return RoundDecimalsViaText(v, decimals);
-  const double q = std::nearbyint(scaled) / POW10[static_cast<size_t>(decimals)];
+  const double q = RoundHalfEven(scaled) / POW10[static_cast<size_t>(decimals)];
   if (IsFloatMidpoint(q)) return RoundDecimalsViaText(v, decimals);
   return static_cast<float>(q);
 }

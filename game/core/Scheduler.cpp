@@ -6,7 +6,9 @@ namespace orv {
 
 Scheduler::Handle Scheduler::Add(double seconds, std::function<void(float)> step, std::function<void()> done) {
   const Handle h = ++last_;
-  tasks_.push_back({h, clock_.Now(), seconds < 0.0 ? 0.0 : seconds, std::move(step), std::move(done)});
+  // A negative or non-finite wait runs at the next update instead of never.
+  const double wait = seconds > 0.0 && seconds < 1e12 ? seconds : 0.0;
+  tasks_.push_back({h, clock_.Now(), wait, std::move(step), std::move(done)});
   return h;
 }
 

@@ -66,10 +66,14 @@ class AchievementManager {
 
   // Parses the definitions JSON; throws DataError and keeps the old definitions on a bad text.
   void Init(std::string_view json, const std::string& source = "AchievementsData.json");
+  // Parses definitions without keeping them; throws DataError.
   static AchievementRoot Parse(std::string_view json, const std::string& source);
 
+  // The first definition with id, or nullptr.
   const Achievement* GetAchivementWithID(int32_t id) const;
+  // Definitions of a group, in file order.
   std::vector<Achievement> GetAchievementWithGroupID(AchievementType type) const;
+  // Every definition, in file order.
   const std::vector<Achievement>& GetAllAchivements() const { return localAllAchievements; }
   // The group's counter.
   int32_t GetAchievementCountFor(AchievementType type) const;
@@ -79,9 +83,11 @@ class AchievementManager {
   void ReportAchievementToGroupWithID(AchievementType type);
   // Unlocks the group's tiers that a report of count on the current counter reaches.
   void CheckForUnlock(AchievementType type, int32_t count);
+  // Logs the unlock and raises OnAchievementUnlocked.
   void UnlockAchievement(int32_t id);
   // Adds id to the claimed set and writes it locally and to the backend.
   void ClaimAchievement(int32_t id);
+  // Whether id is in the claimed set.
   bool HasClaimed(int32_t id) const;
   // Claims an unlocked, unclaimed achievement and grants its coins and XP; false otherwise.
   bool ClaimAchievementReward(int32_t id);
@@ -95,6 +101,7 @@ class AchievementManager {
   // What the row of achievement id shows; nothing for an unknown id.
   std::optional<AchievementRow> RowFor(int32_t id) const;
 
+  // Claimed ids, in claim order.
   const std::vector<int32_t>& ClaimedAchievements() const { return claimedAchievementsList; }
 
   CallbackList<int32_t> OnAchievementUnlocked;

@@ -1,6 +1,9 @@
 #include "game/economy/CoinDeduction.h"
 
+#include <algorithm>
+
 #include "game/economy/EconomyKeys.h"
+#include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/Prefs.h"
 
 namespace orv {
@@ -12,8 +15,8 @@ CoinDeduction& CoinDeduction::Instance() {
 
 int32_t OfflineCoinsDeducted() { return prefs::GetInt(keys::OfflineCoinsDeducted, 0); }
 
-void CoinDeduction::Charge(int32_t amount, std::function<void(bool)> done) {
-  pending.push_back({amount, std::move(done)});
+void CoinDeduction::Charge(int32_t amount, std::function<void(bool)> done, bool oweOnFailure) {
+  pending.push_back({amount, std::move(done), oweOnFailure});
   IBackend& backend = Backend();
   backend.virtualCurrencyListener = this;
   backend.DecreaseVirtualCurrency(amount);
@@ -23,7 +26,7 @@ void CoinDeduction::Finish(bool succeeded) {
   if (pending.empty()) return;
   Entry e = std::move(pending.front());
   pending.pop_front();
-  if (!succeeded) prefs::IncrementByCount(keys::OfflineCoinsDeducted, e.amount);
+  if (!succeeded && e.oweOnFailure) prefs::IncrementByCount(keys::OfflineCoinsDeducted, e.amount);
   IBackend& backend = Backend();
   if (pending.empty() && backend.virtualCurrencyListener == this) backend.virtualCurrencyListener = nullptr;
   if (e.done) e.done(succeeded);
@@ -31,5 +34,25 @@ void CoinDeduction::Finish(bool succeeded) {
 
 void CoinDeduction::OnVirtualCurrencyUpdated() { Finish(true); }
 void CoinDeduction::OnVirtualCurrencyUpdateFailed() { Finish(false); }
+
+void ReconcileCoinBalance(std::optional<int32_t> backendBalance) {
+  if (!backendBalance) return;
+  auto& wallet = InventoryManagementSystem::Instance();
+  IBackend& backend = Backend();
+  if (*backendBalance < 0) {
+    backend.AddUserVirtualCurrency(-*backendBalance);
+    wallet.OverrideChips(0);
+    return;
+  }
+  const int32_t debt = OfflineCoinsDeducted();
+  wallet.OverrideChips(static_cast<int32_t>(std::max<int64_t>(0, int64_t{*backendBalance} - debt)));
+  if (debt <= 0) return;
+  // Only the amount charged now is cleared: fees owed while this call was out stay owed.
+  CoinDeduction::Instance().Charge(
+      debt, [debt](bool succeeded) {
+        if (succeeded) prefs::IncrementByCount(keys::OfflineCoinsDeducted, -debt);
+      },
+      false);
+}
 
 }  // namespace orv

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "game/platform/Backend.h"
 
@@ -16,7 +17,8 @@ class CoinDeduction final : public VirtualCurrenyListener {
   static CoinDeduction& Instance();
 
   // Asks the backend to subtract amount coins; done(succeeded) runs when the result is known.
-  void Charge(int32_t amount, std::function<void(bool succeeded)> done = {});
+  // oweOnFailure false: a failure adds nothing to the debt (the amount is owed already).
+  void Charge(int32_t amount, std::function<void(bool succeeded)> done = {}, bool oweOnFailure = true);
   // Number of deductions whose result has not arrived.
   size_t Pending() const { return pending.size(); }
 
@@ -27,6 +29,7 @@ class CoinDeduction final : public VirtualCurrenyListener {
   struct Entry {
     int32_t amount;
     std::function<void(bool)> done;
+    bool oweOnFailure;
   };
   void Finish(bool succeeded);
   std::deque<Entry> pending;  // results arrive in the order the deductions were sent
@@ -34,5 +37,11 @@ class CoinDeduction final : public VirtualCurrenyListener {
 
 // Coins charged locally whose backend deduction is still owed.
 int32_t OfflineCoinsDeducted();
+
+// Applies the backend's coin balance at login (nothing when it holds no coins): a negative
+// balance is topped up to 0 at the backend and the wallet set to 0; otherwise the wallet becomes
+// the balance less the offline debt, and the debt is charged at the backend, leaving
+// "OfflineCoinsDeducted" once that succeeds.
+void ReconcileCoinBalance(std::optional<int32_t> backendBalance);
 
 }  // namespace orv

@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/account/PersistentConstants.h"
+#include "game/economy/Prefs.h"
+#include "game/platform/Backend.h"
 #include "game/platform/Log.h"
 
 namespace orv {
@@ -102,21 +105,21 @@ CueStatsManager::CueStatsManager() {
   } catch (const CueDataError& e) {
     Log().Error(e.what());
   }
-  SetCurrentCueWithID(1);
+  SelectCurrent(1);
 }
 
 void CueStatsManager::SetCatalogue(CueCollections catalogue) {
   const int id = CurrentCueID();
   localCues = std::move(catalogue);
   currentCueIndex = -1;
-  if (!SetCurrentCueWithID(id) && !localCues.Cues.empty()) SetCurrentCueWithID(localCues.Cues.front().cueID);
+  if (!SelectCurrent(id) && !localCues.Cues.empty()) SelectCurrent(localCues.Cues.front().cueID);
+  CueStickChanged.Raise();
 }
 
-bool CueStatsManager::SetCurrentCueWithID(int id) {
+bool CueStatsManager::SelectCurrent(int id) {
   for (size_t i = 0; i < localCues.Cues.size(); ++i) {
     if (localCues.Cues[i].cueID == id) {
       currentCueIndex = static_cast<int>(i);
-      CueStickChanged.Raise();
       return true;
     }
   }
@@ -152,5 +155,100 @@ float CueStatsManager::GetSpinForCue(int id) const { const Cue* c = FindCue(id);
 float CueStatsManager::GetAimForCue(int id) const { const Cue* c = FindCue(id); return c ? static_cast<float>(c->aim) : 0.0f; }
 float CueStatsManager::GetForceForCue(int id) const { const Cue* c = FindCue(id); return c ? static_cast<float>(c->force) : 0.0f; }
 float CueStatsManager::GetTimeForCue(int id) const { const Cue* c = FindCue(id); return c ? static_cast<float>(c->time) : 0.0f; }
+
+void CueStatsManager::EnsureCollection() {
+  if (collectionRead) return;
+  ownedCues = UserCollections::Deserialize();
+  collectionRead = true;
+}
+
+void CueStatsManager::Init(std::string_view catalogueJson) {
+  ownedCues = UserCollections::Deserialize();
+  collectionRead = true;
+  try {
+    localCues = ParseCueCollections(catalogueJson);
+    currentCueIndex = -1;
+  } catch (const CueDataError& e) {
+    Log().Error(e.what());
+  }
+  PurchaseCueWithId(1, 0);
+  const auto active = prefs::ParseInt(prefs::GetString(PersistentConstants::ActiveCueID, "1"));
+  // A stored active id that is missing from the catalogue falls back to the starter cue.
+  if (active && SetCurrentCueWithID(*active)) return;
+  if (!SetCurrentCueWithID(1) && !localCues.Cues.empty()) SetCurrentCueWithID(localCues.Cues.front().cueID);
+}
+
+bool CueStatsManager::SetCurrentCueWithID(int id) {
+  if (!FindCue(id)) return false;
+  EnsureCollection();
+  ownedCues.SetActive(id);
+  ownedCues.Serialize();
+  UpdateToServer();
+  SelectCurrent(id);
+  CueStickChanged.Raise();
+  return true;
+}
+
+void CueStatsManager::PurchaseCueWithId(int id, int price) {
+  EnsureCollection();
+  if (!ownedCues.Add(id, price)) return;
+  ownedCues.Serialize();
+  UpdateToServer();
+}
+
+CuePurchaseResult CueStatsManager::BuyCue(int id) {
+  const Cue* cue = FindCue(id);
+  if (!cue) return CuePurchaseResult::NotEnoughCoins;
+  const Cue bought = *cue;
+  return orv::BuyCue(bought.cueID, bought.cueName, bought.price, IsPurchased(id),
+                     [this](int32_t cueID, int32_t price) { PurchaseCueWithId(cueID, price); });
+}
+
+std::vector<Cue> CueStatsManager::GetAllOwnedCues() const {
+  std::vector<Cue> out;
+  for (const Cue& c : localCues.Cues)
+    if (IsPurchased(c.cueID)) out.push_back(c);
+  return out;
+}
+
+std::vector<Cue> CueStatsManager::GetNonOwnedCues() const {
+  std::vector<Cue> out;
+  for (const Cue& c : localCues.Cues)
+    if (!IsPurchased(c.cueID)) out.push_back(c);
+  return out;
+}
+
+std::vector<Cue> CueStatsManager::InCategory(const char* category, bool onlyReturnedOwned) const {
+  std::vector<Cue> out;
+  for (const Cue& c : localCues.Cues) {
+    if (c.cueCategory.find(category) == std::string::npos) continue;
+    if (onlyReturnedOwned && !IsPurchased(c.cueID)) continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<Cue> CueStatsManager::GetBeginnerCueSticks(bool owned) const { return InCategory("Beginner", owned); }
+std::vector<Cue> CueStatsManager::GetProfessionalCueSticks(bool owned) const {
+  return InCategory("Professional", owned);
+}
+std::vector<Cue> CueStatsManager::GetChampionCueSticks(bool owned) const { return InCategory("Champion", owned); }
+std::vector<Cue> CueStatsManager::GetLegendaryCueSticks(bool owned) const { return InCategory("Legendary", owned); }
+
+void CueStatsManager::UpdateShotsPlayed(int id, int shots) {
+  EnsureCollection();
+  if (ownedCues.SetShotsPlayed(id, shots)) ownedCues.Serialize();
+}
+
+std::string CueStatsManager::GetCueStickWithMostShots() const {
+  const UserCollection* best = nullptr;
+  for (const auto& e : ownedCues.entries)
+    if (!best || e.ShotsPlayed >= best->ShotsPlayed) best = &e;
+  if (!best) return {};
+  const Cue* c = FindCue(best->CueID);
+  return c ? c->cueName : std::string();
+}
+
+void CueStatsManager::UpdateToServer() const { Backend().UpdatePlayerDataString(ownedCues.ToPlayerData()); }
 
 }  // namespace orv

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/core/CallbackList.h"
+#include "game/economy/CueCollection.h"
+#include "game/economy/CuePurchase.h"
 
 namespace orv {
 
@@ -42,14 +44,16 @@ CueCollections ParseCueCollections(std::string_view json);
 // Parses a normalisation table; throws CueDataError naming the bad field.
 NormalizedCueData ParseNormalizedCueData(std::string_view json);
 
-// The cue catalogue and the current cue's play values. Created on first use with the shipped
-// catalogue and normalisation table, the starter cue current.
+// The cue catalogue, the owned collection and the current cue's play values. Created on first
+// use with the shipped catalogue and normalisation table, the starter cue current; Init reads the
+// owned collection and selects the stored active cue.
 class CueStatsManager {
  public:
   static CueStatsManager& Instance();
   CueStatsManager();
 
   CueCollections localCues;
+  UserCollections ownedCues;
   NormalizedCueData normalizedCueData;
   int currentCueIndex = -1;  // index of the current cue in localCues.Cues, -1 when none
 
@@ -57,10 +61,42 @@ class CueStatsManager {
   CallbackList<> CueStickPurchased;
   CallbackList<> ShotsPlayedUpdated;
 
+  // Reads the owned collection, takes catalogueJson (the cue data file's text; a text that does
+  // not parse is logged and the catalogue in hand kept), owns the starter cue and selects the
+  // stored active cue.
+  void Init(std::string_view catalogueJson);
   // Replaces the catalogue; the current cue is looked up again by id (the first cue if it is gone).
   void SetCatalogue(CueCollections catalogue);
-  // Makes the catalogue cue with this id current and raises CueStickChanged; false if unknown.
+  // Makes the catalogue cue with this id current, marks it active in the collection, writes the
+  // collection locally and to the backend and raises CueStickChanged; false if unknown.
   bool SetCurrentCueWithID(int id);
+
+  // Whether the id is in the owned collection.
+  bool IsPurchased(int id) const { return ownedCues.IsPurchased(id); }
+  // Adds id to the collection with the price paid (auto-recharge on), writes it locally and to
+  // the backend; an owned id is left alone.
+  void PurchaseCueWithId(int id, int price);
+  // The cue card's purchase: coins from the wallet and the backend, then the collection.
+  CuePurchaseResult BuyCue(int id);
+  std::vector<Cue> GetAllOwnedCues() const;
+  std::vector<Cue> GetNonOwnedCues() const;
+  // Cues of a category, from the owned ones or the whole catalogue, in catalogue order.
+  std::vector<Cue> GetBeginnerCueSticks(bool onlyReturnedOwned) const;
+  std::vector<Cue> GetProfessionalCueSticks(bool onlyReturnedOwned) const;
+  std::vector<Cue> GetChampionCueSticks(bool onlyReturnedOwned) const;
+  std::vector<Cue> GetLegendaryCueSticks(bool onlyReturnedOwned) const;
+  // Shots played with an owned cue since its last recharge; 0 when not owned.
+  int GetShotsPlayed(int id) const { return ownedCues.GetShotsPlayed(id); }
+  // Sets an owned cue's shots and saves the collection.
+  void UpdateShotsPlayed(int id, int shots);
+  // (50 - shots of the cue) / 50: how much of its strength the cue card shows.
+  float getFormula(int id) const { return CueFormula(GetShotsPlayed(id)); }
+  // Name of the owned cue with the most shots (ties: the later entry); empty with no cues.
+  std::string GetCueStickWithMostShots() const;
+  // Writes the collection's five keys as player data.
+  void UpdateToServer() const;
+  // A statistic bar of the cue card for level (aim, spin or force) of cue id.
+  CueStatFigure GetStatFigure(int id, int level) const { return CueStatFigureFor(level, getFormula(id)); }
 
   // Play values of the current cue: force is the top speed in m/s, aim a guide length in metres.
   float CurrentCueForce() const;
@@ -87,6 +123,12 @@ class CueStatsManager {
 
  private:
   const Cue* Current() const;
+  // Makes the cue current without touching the collection; false if unknown.
+  bool SelectCurrent(int id);
+  // Reads the stored collection once, so a change before Init cannot overwrite it.
+  void EnsureCollection();
+  bool collectionRead = false;
+  std::vector<Cue> InCategory(const char* category, bool onlyReturnedOwned) const;
 };
 
 }  // namespace orv

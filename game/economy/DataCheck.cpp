@@ -5,12 +5,24 @@
 
 #include "game/core/DataError.h"
 #include "game/economy/AchievementManager.h"
+#include "game/economy/CueStatsManager.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/RoomData.h"
 #include "game/economy/XPData.h"
 #include "game/events/TipsAndQuotes.h"
 
 namespace orv {
+namespace {
+// The cue tables report their faults as CueDataError, which names the field but not the file.
+template <typename Parse>
+void CheckCueTable(std::string_view text, const std::string& source, Parse parse) {
+  try {
+    parse(text);
+  } catch (const CueDataError& e) {
+    throw DataError(source, "", e.what());
+  }
+}
+}  // namespace
 
 const std::vector<ShippedTable>& ShippedTables() {
   static const std::vector<ShippedTable> tables{
@@ -20,6 +32,10 @@ const std::vector<ShippedTable>& ShippedTables() {
       {"Inventory.json", [](std::string_view t, const std::string& s) { InventoryManagementSystem::ParseInitialChips(t, s); }},
       {"Tips.json", [](std::string_view t, const std::string& s) { ParseTips(t, s); }},
       {"Quotes.json", [](std::string_view t, const std::string& s) { ParseQuotes(t, s); }},
+      {"CueSticksData.json",
+       [](std::string_view t, const std::string& s) { CheckCueTable(t, s, ParseCueCollections); }},
+      {"AttributeNormalization.json",
+       [](std::string_view t, const std::string& s) { CheckCueTable(t, s, ParseNormalizedCueData); }},
   };
   return tables;
 }

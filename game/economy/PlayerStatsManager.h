@@ -23,6 +23,7 @@ class PlayerStatsManager {
   void Build(const XPData& table) { xpData = table; }
   const XPData& Table() const { return xpData; }
 
+  // Career counters, from the settings store.
   int32_t TotalGames() const;
   int32_t GamesWon() const;
   int32_t PerfectWins() const;
@@ -45,6 +46,7 @@ class PlayerStatsManager {
   float GetXPFillValue() const;
   // Adds XP and raises the level as often as the XP covers (the remainder carries over).
   void AddXP(int32_t amount);
+  // The backend's XP and level at login, taken without recalculation.
   void OverrideXP(int32_t xp);
   void OverrideLevel(int32_t level);
   // Sends the statistics "XP" and "Level" with the current values.
@@ -62,11 +64,15 @@ class PlayerStatsManager {
 
   // Applies a finished match of the local player (online or against the computer).
   void OnGameOver(Players winner, const Room& currentRoom, int32_t totalBallsPocketed, const MatchOutcome& match);
+  // Games won and streak + 1, their achievements, statistic and player data.
   void AddWin();
+  // Perfect wins + 1, its achievement and statistic.
   void AddPerfectWin();
+  // Total games + 1, its achievement and player data.
   void IncreamentTotalGames();
   // Adds amount potted balls; in an online match also the groups of the local player's record.
   void AddBallAfterPot(int32_t amount);
+  // Tournament wins + 1, the event's leaderboard statistic (or the monthly ones), its achievement.
   void IncrementTournamentsWon();
   void ResetWinStreak();
   // Games won / total games x 100; 0 with no games.

@@ -87,6 +87,8 @@ class RoomData {
   const Online* GetOnlineOptionDetails(OptionType type) const;
   // The first offline mode's option named by type.
   const Option* GetOfflineOptionDetails(OptionType type) const;
+  // Names in catalogue order: the one-against-one rooms, the first offline mode's options, the
+  // online modes, the offline modes.
   std::vector<std::string> GetRoomNamesOnline() const;
   std::vector<std::string> GetOptionForOffline() const;
   std::vector<std::string> GetOptionsAvailableInOnline() const;
@@ -111,7 +113,9 @@ class RoomData {
 struct RoomManagerFactory {
   // Parses json (source names it in errors); throws DataError on a bad catalogue.
   static std::shared_ptr<RoomData> Create(std::string_view json, const std::string& source = "RoomData.json");
+  // The catalogue made by the last Create; an empty one before.
   static std::shared_ptr<RoomData> Instance();
+  // Parses without keeping the result.
   static RoomSystem Parse(std::string_view json, const std::string& source);
 };
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/core/JsonFields.h"
+#include "game/economy/PlayerStatsManager.h"
 
 namespace orv {
 
@@ -115,6 +116,8 @@ std::shared_ptr<XPData>& Current() {
 std::shared_ptr<XPData> XPDataFactory::Create(std::string_view json, const std::string& source) {
   auto data = std::make_shared<XPData>(Parse(json, source));
   Current() = data;
+  // The player's levels follow the table in force, whichever start-up path built it.
+  PlayerStatsManager::Instance().Build(*data);
   return data;
 }
 

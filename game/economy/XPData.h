@@ -49,7 +49,8 @@ class XPData {
 
 // Parses level tables and keeps the last one as the process-wide table.
 struct XPDataFactory {
-  // Parses json (source names it in errors); throws DataError on a bad table.
+  // Parses json (source names it in errors), keeps it and hands it to PlayerStatsManager; throws
+  // DataError on a bad table, leaving the table in force.
   static std::shared_ptr<XPData> Create(std::string_view json, const std::string& source = "XPData.json");
   // The table made by the last Create; an empty table before.
   static std::shared_ptr<XPData> Instance();

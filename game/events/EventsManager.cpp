@@ -36,6 +36,20 @@ bool EventsManager::IsPast(const Events& e, int64_t nowUtc) {
   return end && *end < nowUtc;
 }
 
+std::vector<Events> EventsManager::GetCurrentEvents(int64_t nowUtc) {
+  std::vector<Events> out;
+  for (const auto& e : GetSortedEventsByDate())
+    if (IsCurrent(e, nowUtc)) out.push_back(e);
+  return out;
+}
+
+std::vector<Events> EventsManager::GetPastEvents(int64_t nowUtc) {
+  std::vector<Events> out;
+  for (const auto& e : GetSortedEventsByDate())
+    if (IsPast(e, nowUtc)) out.push_back(e);
+  return out;
+}
+
 EventData EventsManagerFactory::Parse(std::string_view text, const std::string& source) {
   const nlohmann::json doc = JsonFields::ParseObject(text, source);
   const JsonFields root(doc, source);

@@ -61,6 +61,9 @@ class EventsManager {
   static bool IsCurrent(const Events& e, int64_t nowUtc);
   // A one-off event whose end is before nowUtc.
   static bool IsPast(const Events& e, int64_t nowUtc);
+  // The current events / the past events at nowUtc, in start order (sorts the catalogue).
+  std::vector<Events> GetCurrentEvents(int64_t nowUtc);
+  std::vector<Events> GetPastEvents(int64_t nowUtc);
 
  private:
   EventData eventData;
@@ -72,7 +75,9 @@ struct EventsManagerFactory {
   // object, a field of the wrong type, a start or end that is not a date, or an event without an id.
   // Fields missing from the file take their type's zero value.
   static std::shared_ptr<EventsManager> Create(std::string_view text, const std::string& source = "Events_v3.json");
+  // The catalogue made by the last good Create; an empty one before.
   static std::shared_ptr<EventsManager> Instance();
+  // Parses without keeping the result.
   static EventData Parse(std::string_view text, const std::string& source);
 };
 

@@ -104,7 +104,7 @@ void GameOverController::SetPostMatchData(Players playerWon) {
     view_.levelUpPopupVisible = true;
     view_.levelUpText = std::to_string(economy_->CurrentLevel());
     if (economy_->CurrentRank() != CurrentLeague) economy_->SetLeagueUpdated(true);
-    view_.backgroundVisible = false;
+    DisableGameOverUI();
   }
   if (hooks_.leaveVoiceChannel) hooks_.leaveVoiceChannel();
   if (hooks_.switchTableOff) hooks_.switchTableOff();
@@ -168,13 +168,13 @@ void GameOverController::BtnOkPopup() {
     view_.leagueUpText = ToUpperAscii(economy_->CurrentRank());
     economy_->SetLeagueUpdated(false);
   } else {
-    view_.backgroundVisible = true;
+    EnableGameOverUI();
   }
 }
 
 void GameOverController::BtnOkLeaguePopup() {
   view_.leagueUpPopupVisible = false;
-  view_.backgroundVisible = true;
+  EnableGameOverUI();
 }
 
 void GameOverController::OnOpponentWantsToPlayAgain() {
@@ -206,8 +206,9 @@ void GameOverController::BtnLoadHome() {
 }
 
 void GameOverController::BtnAddFriend() {
-  if (!hooks_.sendFriendRequest) return;
-  hooks_.sendFriendRequest([this] { view_.addFriendText = "Friend Request Sent"; });
+  if (!view_.addFriendInteractable || !hooks_.sendFriendRequest) return;
+  view_.addFriendInteractable = false;
+  hooks_.sendFriendRequest([this] { OnRequestSent(); });
 }
 
 void GameOverController::OnBtnSharePressed() {

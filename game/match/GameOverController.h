@@ -46,6 +46,7 @@ struct GameOverView {
   bool leagueUpPopupVisible = false;
   std::string leagueUpText;      // the new league in upper case
   bool addFriendVisible = false;
+  bool addFriendInteractable = true;
   std::string addFriendText;
   std::string shareString;
 };
@@ -100,8 +101,14 @@ class GameOverController {
   // Closes the league-up popup.
   void BtnOkLeaguePopup();
 
+  // Shows or hides the page's background while a level-up popup is up.
+  void EnableGameOverUI() { view_.backgroundVisible = true; }
+  void DisableGameOverUI() { view_.backgroundVisible = false; }
+
   void OnOpponentWantsToPlayAgain();
   void OnAdCompleted();
+  // The friend request has reached the backend.
+  void OnRequestSent() { view_.addFriendText = "Friend Request Sent"; }
   // Opponent's message and emoji go to slot 1, the local player's to slot 2.
   void OnMessageSent(const std::string& text) { ShowBubble(view_.slot1, text, false); }
   void EnableRecievedEmoji(const std::string& emoji) { ShowBubble(view_.slot1, emoji, true); }

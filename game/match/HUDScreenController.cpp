@@ -49,6 +49,7 @@ void HUDScreenController::Init() {
     view_.voiceControlsVisible = false;
     view_.prizeVisible = false;
     GameInput::Inactive = false;
+    if (hooks_.setPowerSlider) hooks_.setPowerSlider(true);
     return;
   }
   if (match_.AIEnabled()) {

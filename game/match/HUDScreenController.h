@@ -43,6 +43,7 @@ struct HudView {
   std::string connectingText;
   bool waitingForOpponent = false;     // the status line shows WaitingforOpponent
   float opponentVoiceLevel = 0.0f;     // 0..1
+  bool isMusicPanelOpen = false;       // the music panel (songs, next, previous, pause)
 };
 
 // What the match page asks of the rest of the game; every hook is optional.
@@ -119,6 +120,8 @@ class HUDScreenController {
   // Buttons.
   void OnBtnPausePressed();
   void OnBtnSpinPressed();
+  // Opens or closes the music panel; its buttons go to the AudioController.
+  void OnBtnMusicPanel() { view_.isMusicPanelOpen = !view_.isMusicPanelOpen; }
 
   // Per frame: the panels and the spin selector.
   void Update(const IPointer* pointer);

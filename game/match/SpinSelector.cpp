@@ -30,6 +30,8 @@ void SpinSelector::Open() {
 void SpinSelector::Update(const IPointer& pointer) {
   if (!view_.open) return;
   const Vector2 p = pointer.Position();
+  // A position that is not a number must never reach the stroke's spin.
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
   const float dx = p.x - centre_.x, dy = p.y - centre_.y;
   const float dist = std::sqrt(dx * dx + dy * dy);
   if (pointer.Pressed() && dist <= radius_) view_.knob = p;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace orv {
 
@@ -24,7 +25,10 @@ class IAudio {
 // Process-wide sound output; nullptr (the default) plays nothing.
 void SetAudio(IAudio* audio);
 IAudio* Audio();
-// Plays through the installed output, if any.
+// Plays through the installed output, if any, at volume x the effects volume; nothing plays when
+// that product is not above 0.
 void PlaySound(SoundId id, float volume);
+// The player's effects volume (0..1) that every PlaySound is scaled by; unset (the default) is 1.
+void SetEffectsVolume(std::function<float()> volume);
 
 }  // namespace orv

@@ -16,6 +16,7 @@ GameScreens::GameScreens(const IClock& clock, GameManager& gm, ShippedData data,
       random_(std::move(random01)),
       hooks_(std::move(hooks)),
       boot_(scenes_) {
+  AudioController::InstallEffectsVolume(true);
   loadedHandle_ = scenes_.OnSceneLoaded.Subscribe([this](const std::string& name) { OnSceneLoaded(name); });
 }
 
@@ -24,6 +25,7 @@ GameScreens::~GameScreens() {
   ui_.reset();
   music_.reset();
   scheduler_.CancelAll();
+  AudioController::InstallEffectsVolume(false);
 }
 
 bool GameScreens::Start() {

@@ -15,9 +15,25 @@ namespace orv {
 class GameManager;
 
 // The screens put together for the window: "Bootstrap" with the offline start, then the menus of
-// "UI" with the table scenes on top, all on the loop's clock. The window calls Frame once per frame
-// and draws from UI() (the pager, pages, popups, overlay, match display, results, tutorial) and
-// Music() (the music popup). Nothing here touches a window.
+// "UI" with the table scenes on top, all on the loop's clock. Nothing here touches a window.
+//
+// How the window uses it: call Frame once per frame, draw from the View() structs, and route each
+// button to the OnBtn.../Btn... method next to the view:
+//   Scenes().Base()/Table()         which scenes are up ("UI" plus "GamePlay", "GamePlayMultiplayer"
+//                                   or "Tutorial"); OnSceneLoaded/OnSceneUnloaded build the table
+//   UI()->View()                    menu pages shown, single page (PageType), table shown
+//   UI()->Pager().View()            page 0..4, offline greying, swipe lock; Swipe(i), GoToPage(i)
+//   UI()->PassNPlay()->View()       the two name fields, play and Continue; Player1NameChanged...
+//   UI()->Popups().Current()/Slide() the open popup; OnPopupButtonBack
+//   UI()->Overlay().View()          loading screen, bar, quote, toast, network notice
+//   UI()->Overlay().Banners()       the banner on show (Current while IsShowing)
+//   UI()->Hud()->LeftPanel()/RightPanel().View()  the player panels (PlayerPanelView)
+//   UI()->Hud()->View(), MatchOverBanner(), Spin().View()  controls, match-over banner, spin disc;
+//                                   OnBtnPausePressed, OnBtnSpinPressed, OnCueHit, OnPotCalled
+//   UI()->Pause()->View()           the pause page's settings; OnBtnResume, OnBtnLeave, On...Changed
+//   UI()->Results()->View()         the results page (GameOverView); BtnLoadHome, BtnOkPopup...
+//   UI()->TutorialPage()->View()    tutorial text, power bar, begin and end screens; BeginBtnPressed
+//   Music()->Popup()                the music popup; PlayNextSong, PlayPreviousSong, PauseSong...
 class GameScreens {
  public:
   // music is the parsed catalogue; random01 draws in [0, 1) for the playlist's shuffle.

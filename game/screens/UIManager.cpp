@@ -4,6 +4,7 @@
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
 #include "game/audio/AudioController.h"
+#include "game/core/GameInput.h"
 #include "game/economy/RoomData.h"
 #include "game/economy/RoomFees.h"
 #include "game/match/GameManager.h"
@@ -190,6 +191,7 @@ void UIManager::BuildMatchScreens() {
 }
 
 void UIManager::BuildTutorial() {
+  GameInput::Inactive = false;
   tutorialPage_ = std::make_unique<TutorialController>(
       [this] { LoadHome(); }, [] { return GameConfig::Instance().GraphicSettings(); },
       [](int g) { GameConfig::Instance().SetGraphicsSettings(g); });
@@ -219,7 +221,13 @@ void UIManager::OpenResults(Players winner, double seconds) {
   if (!matchView_ || results_) return;
   InitSinglePage(PageType::GameOverScreen);
   GameOverHooks h = hooks_.results;
-  h.switchTableOff = [this] { view_.tableVisible = false; };
+  h.switchTableOff = [this] {
+    view_.tableVisible = false;
+    if (hud_) {
+      hud_->Panel(Players::PlayerOne).SwitchOff();
+      hud_->Panel(Players::PlayerTwo).SwitchOff();
+    }
+  };
   h.loadHome = [this] { LoadHome(); };
   h.clearRematchFlags = [this] {
     gm_.loadForPlayAgain = false;

@@ -30,6 +30,7 @@ void Ball::HardResetBalls() {
   ResetCueBall();
   resetDue = false;
   ball.visible = true;
+  fx.visible = true;
   ball.position = ballOriginalPosition;
   initialPositionBF = ballOriginalPosition;
   lastInitialPositionBF = ballOriginalPosition;
@@ -40,6 +41,7 @@ void Ball::ResetCueBallPosition() {
   ResetCueBall();
   resetDue = false;
   ball.visible = true;
+  fx.visible = true;
   ball.position = ballOriginalPosition;
   initialPositionBF = ballOriginalPosition;
   lastInitialPositionBF = ballOriginalPosition;

@@ -36,6 +36,14 @@ class BallManager {
   std::vector<Ball> balls;
   Pockets pockets;
 
+  // The overlap pass's memory of each ball at the end of its last pass: resting there and not
+  // pushed in it. Two balls that are both still so need no new test (their answer is the same).
+  struct RestMemo {
+    Vector3 position;
+    bool settled = false;
+  };
+  std::vector<RestMemo> restMemo;
+
   Ball& operator[](BallId id) { return balls[static_cast<size_t>(id)]; }
   const Ball& operator[](BallId id) const { return balls[static_cast<size_t>(id)]; }
   Ball& CueBall() { return balls.front(); }

@@ -1,4 +1,5 @@
 // The ball's motion step, contact prediction and resolution.
+#include <algorithm>
 #include <cmath>
 
 #include "game/core/DetMath.h"
@@ -78,6 +79,21 @@ void Ball::FixedStep() {
   const float dt = FIXED_STEP;
   IMatchReports* reports = ballManager->Reports();
 
+  // A ball at rest with nothing pending: steps 1 to 6 only clear its spin and flags (its energy
+  // is zero, so step 6 stops it), then steps 12 and 13 do their bookkeeping.
+  if (velocity.SqrMagnitude() == 0.0f && !onHitBorder && !collidedWithBall && !gravity && !onPotRail &&
+      initialPositionBF == lastInitialPositionBF) {
+    initialAngularVelocity = Vector3::Zero();
+    isBallMovedInTurn = false;
+    if (lastBallToBallHitTime > NEGLECT_DYNAMIC_FRICTION_AT) reduceDynamicFriction = false;
+    velocity = Vector3::Zero();
+    lastBallToBallHitTime += dt;
+    lastInitialPositionBF = initialPositionBF;
+    initialPositionBF = ball.position;
+    nextBallId = BallId::None;
+    return;
+  }
+
   // 1. No spin below 0.5 m/s.
   if (velocity.Magnitude() < SPIN_KEEP_SPEED) initialAngularVelocity = Vector3::Zero();
 
@@ -135,6 +151,7 @@ void Ball::FixedStep() {
       potComplete = true;
       if (id == BallId::CueBall) resetDue = true;
       ball.visible = false;
+      fx.visible = false;
     }
 
     // 8. Speed from the energy, direction from the contact point's velocity.
@@ -167,14 +184,13 @@ void Ball::FixedStep() {
       }
     }
 
-    // 10. Turn the drawn ball by its rolling rate and side spin.
+    // 10. Turn the drawn ball by its rolling rate and side spin: one turn about the combined axis
+    // of the three rates (x, the downward axis, -z), by the combined angle.
     angularVelocity = {velocity.z / radius, 0.0f, velocity.x / radius};
-    const float ax = angularVelocity.x * dt, ay = initialAngularVelocity.y * dt, az = angularVelocity.z * dt;
-    if (ax != 0.0f || ay != 0.0f || az != 0.0f) {
-      const Quaternion turn = Quaternion::AngleAxisRad(az, Vector3{0.0f, 0.0f, -1.0f}) *
-                              Quaternion::AngleAxisRad(ay, Vector3::Down()) *
-                              Quaternion::AngleAxisRad(ax, Vector3::Right());
-      ball.rotation = NormalizeQ(turn * ball.rotation);
+    const Vector3 rates{angularVelocity.x, -initialAngularVelocity.y, -angularVelocity.z};
+    const float rate = rates.Magnitude();
+    if (rate != 0.0f) {
+      ball.rotation = NormalizeQ(Quaternion::AngleAxisRad(rate * dt, rates / rate) * ball.rotation);
     }
 
     // 11. Pockets, else the straight cushions: ends first, then sides (a corner meets both).
@@ -220,13 +236,30 @@ void Ball::OnHit() {
   const Vector3 centre = ball.position;
   const Vector3 dir = Normalize(velocity);
   const float twoR = 2.0f * radius;
+  const float vv = velocity.SqrMagnitude();
+  const double vvd = vv;
+  // A ball more than 1% beyond 2r off the line of travel (within 3 m) cannot pass the exact test
+  // below whatever its rounding; these bounds are taken in double (squared, times |v|^2) so they
+  // only skip balls that the exact test would turn down.
+  const double reject = static_cast<double>(twoR) * 1.01;
+  const double rejectPerp2 = reject * reject;
+  const double dt2 = static_cast<double>(dt) * static_cast<double>(dt) * 1.0001;
   float keptDistance = 0.0f;
   for (Ball& other : ballManager->balls) {
     if (&other == this || other.pocketed) continue;
     // Where the other ball will be one step from now, its friction taken with this ball's values.
     Vector3 predicted = other.ball.position;
-    const float u = other.velocity.Magnitude();
-    if (u != 0.0f) {
+    const float uu = other.velocity.SqrMagnitude();
+    if (uu != 0.0f) {
+      // It moves at most u dt this step: off the line by more than 2.02 r + u dt now (tested as
+      // perp^2 > 2 (2.02 r)^2 + 2 (u dt)^2), it is off the line then.
+      const Vector3 t0 = predicted - centre;
+      const double tt0 = t0.SqrMagnitude();
+      if (tt0 < 8.0) {
+        const double d0 = Dot(velocity, t0);
+        if (tt0 * vvd - d0 * d0 > (2.0 * rejectPerp2 + 2.0 * static_cast<double>(uu) * dt2) * vvd) continue;
+      }
+      const float u = other.velocity.Magnitude();
       const float loss = GetEnergyAtDistance((other.initialPositionBF - other.lastInitialPositionBF).Magnitude());
       const float e = 0.5f * mass * u * u - loss;
       if (e > 0.0f) predicted = predicted + Normalize(other.velocity) * GetVelocityFromKineticEnergy(e) * dt;
@@ -234,8 +267,12 @@ void Ball::OnHit() {
     const Vector3 t = predicted - centre;
     // Only balls in front (angle below 90 degrees) can be met along the line of travel.
     const float dot = Dot(velocity, t);
-    const float denom = std::sqrt(velocity.SqrMagnitude() * t.SqrMagnitude());
-    if (dot <= 0.0f && denom >= 1e-15f) continue;
+    const float tt = t.SqrMagnitude();
+    if (dot <= 0.0f && vv * tt >= 1e-29f) continue;
+    if (tt < 9.0f) {
+      const double dd = dot;
+      if (static_cast<double>(tt) * vvd - dd * dd > rejectPerp2 * vvd) continue;
+    }
     const CosSin cs = AngleCosSin(velocity, t);
     if (!(cs.cos > 0.0f)) continue;
     const float tLen = t.Magnitude();

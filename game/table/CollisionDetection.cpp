@@ -1,5 +1,8 @@
 #include "game/table/CollisionDetection.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/core/GameInput.h"
 #include "game/core/VectorMath.h"
 #include "game/table/BallManager.h"
@@ -7,17 +10,43 @@
 namespace orv {
 
 void DetectBallCollisions(BallManager& manager) {
-  if (GameInput::MoveCueBall) return;
   auto& balls = manager.balls;
-  for (size_t i = 0; i < balls.size(); ++i) {
+  auto& memo = manager.restMemo;
+  memo.resize(balls.size());
+  if (GameInput::MoveCueBall) {
+    for (auto& m : memo) m.settled = false;  // the pass was skipped: nothing is known of this step
+    return;
+  }
+  // A ball taken off the table is hidden under it: it pushes nothing. |v| is zero exactly when
+  // |v|^2 is, since the length is the square root of that sum.
+  bool resting[static_cast<size_t>(BallId::None) + 1] = {};
+  bool settled[static_cast<size_t>(BallId::None) + 1] = {};
+  bool pushed[static_cast<size_t>(BallId::None) + 1] = {};
+  const size_t n = std::min(balls.size(), sizeof resting);
+  bool anyFresh = false;
+  for (size_t i = 0; i < n; ++i) {
+    const Ball& b = balls[i];
+    resting[i] = b.ball.visible && b.velocity.SqrMagnitude() == 0.0f;
+    settled[i] = resting[i] && memo[i].settled && memo[i].position == b.ball.position;
+    anyFresh = anyFresh || (resting[i] && !settled[i]);
+  }
+  // Every resting ball is where it rested through the last pass: every pair gives the same answer.
+  if (!anyFresh) {
+    for (size_t i = 0; i < n; ++i) memo[i].settled = resting[i];
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) {
     Ball& bi = balls[i];
-    // A ball taken off the table is hidden under it: it pushes nothing.
-    if (!bi.ball.visible || bi.velocity.Magnitude() != 0.0f) continue;
-    for (size_t j = i + 1; j < balls.size(); ++j) {
+    if (!resting[i]) continue;
+    for (size_t j = i + 1; j < n; ++j) {
       Ball& bj = balls[j];
-      if (bi.id == bj.id || !bj.ball.visible || bj.velocity.Magnitude() != 0.0f) continue;
-      const float dist = Distance(bi.ball.position, bj.ball.position);
+      if (!resting[j] || (settled[i] && settled[j]) || bi.id == bj.id) continue;
       const float reach = bi.radius + bj.radius;
+      // Apart by clearly more than the reach along one axis: the distance cannot come out below it.
+      const float clear = reach * 1.001f + 1e-6f;
+      const Vector3 d = bi.ball.position - bj.ball.position;
+      if (std::fabs(d.x) > clear || std::fabs(d.z) > clear || std::fabs(d.y) > clear) continue;
+      const float dist = Distance(bi.ball.position, bj.ball.position);
       if (!(dist < reach)) continue;
       const float o = (reach - dist) / 2.0f;
       const Vector3 before = bi.ball.position;
@@ -28,8 +57,11 @@ void DetectBallCollisions(BallManager& manager) {
       Vector3 back = Normalize(bj.ball.position - before);
       if (back == Vector3::Zero()) back = -away;
       bj.ball.position = bj.ball.position + back * o;
+      pushed[i] = pushed[j] = true;
+      settled[i] = settled[j] = false;
     }
   }
+  for (size_t i = 0; i < n; ++i) memo[i] = {balls[i].ball.position, resting[i] && !pushed[i]};
 }
 
 void StepTable(BallManager& manager) {

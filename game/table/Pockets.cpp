@@ -17,9 +17,9 @@ float HorizontalDistance(const Vector3& a, const Vector3& b) {
 
 // Zone entry of a corner pocket at a sample point: near the mouth line and past the corner box.
 bool EntersCorner(int index, float x, float z, float r) {
+  if (!(std::fabs(x) > CORNER_ZONE_MIN_X && std::fabs(z) > CORNER_ZONE_MIN_Z)) return false;
   const float d = CORNER_MOUTHS[static_cast<size_t>(index)].Distance(x, z);
-  const bool nearMouth = index == 3 ? d < r : d <= r;
-  return nearMouth && std::fabs(x) > CORNER_ZONE_MIN_X && std::fabs(z) > CORNER_ZONE_MIN_Z;
+  return index == 3 ? d < r : d <= r;
 }
 }  // namespace
 
@@ -27,6 +27,16 @@ bool Ball::checkforPockets() {
   const float r = radius;
   const Vector3& pos = ball.position;
   if (currentPocket == PocketId::None) {
+    // Far from every zone, which is the common case, the answer is known without the sample:
+    // it lies within half the last move's length of lastInitialPositionBF.
+    const Vector3 moved = pos - lastInitialPositionBF;
+    const float reach = 0.5f * (std::fabs(moved.x) + std::fabs(moved.y) + std::fabs(moved.z)) * 1.001f + 1e-6f;
+    const bool sampleClear = std::fabs(lastInitialPositionBF.x) + reach < CORNER_ZONE_MIN_X - 1e-6f ||
+                             std::fabs(lastInitialPositionBF.z) + reach < CORNER_ZONE_MIN_Z - 1e-6f;
+    const bool positionClear = !(std::fabs(pos.x) > CORNER_ZONE_MIN_X && std::fabs(pos.z) > CORNER_ZONE_MIN_Z);
+    const bool middleClear = std::fabs(pos.z) >= MIDDLE_ZONE_HALF_WIDTH ||
+                             (!(pos.x + r > HALF_BREATH) && !(pos.x - r < -HALF_BREATH));
+    if (sampleClear && positionClear && middleClear) return false;
     // Half way along the last move, then the position itself.
     const Vector3 dir = Normalize(velocity);
     const Vector3 samples[2] = {lastInitialPositionBF + dir * ((pos - lastInitialPositionBF).Magnitude() * 0.5f), pos};

@@ -81,6 +81,11 @@ TableLayout TableLayout::Parse(std::string_view text) {
   }
   Require(doc.is_object(), "table layout: expected an object");
   TableLayout t;
+  // The cushion lines are those of the ball model; the file states them so that it reads whole.
+  const json& cushions = Field(doc, "cushionLines", "layout");
+  Require(NumberField(cushions, "halfLength", "layout.cushionLines") == HALF_LENGTH &&
+              NumberField(cushions, "halfBreath", "layout.cushionLines") == HALF_BREATH,
+          "layout.cushionLines must be halfLength 1.122 and halfBreath 0.565");
   t.ballHeight = NumberField(doc, "ballHeight", "layout");
   const json& ball = Field(doc, "ball", "layout");
   t.radius = NumberField(ball, "radius", "layout.ball");

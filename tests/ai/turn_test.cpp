@@ -6,6 +6,7 @@
 
 #include "game/ai/AIShotMath.h"
 #include "game/core/GameInput.h"
+#include "game/core/Quaternion.h"
 #include "game/core/VectorMath.h"
 #include "host/headless/ScriptedHttp.h"
 #include "tests/ai/AITestTable.h"
@@ -79,6 +80,32 @@ TEST(AIPower, DistanceAndFullness) {
       {3.0f, 1.0f, 1.0f},    // clamped to 1
   };
   for (const Case& c : cases) EXPECT_NEAR(AIShotPower(c.distance, c.fullness), c.power, 1e-6f) << c.distance << " " << c.fullness;
+}
+
+TEST(AIShotMath, SignedAngleTurnsTheWayTheYawGrows) {
+  EXPECT_NEAR(SignedYawAngle(Vector3::Forward(), {1, 0, 0}), 90.0f, 1e-4f);
+  EXPECT_NEAR(SignedYawAngle(Vector3::Forward(), {-1, 0, 1}), -45.0f, 1e-4f);
+  EXPECT_NEAR(SignedYawAngle({1, 0, 0}, {0, 0, -1}), 90.0f, 1e-4f);
+  EXPECT_NEAR(SignedYawAngle(Vector3::Forward(), {0, 0.5f, 1}), 0.0f, 1e-4f);  // heights do not count
+  // Turning the cue by the signed angle points it at the target.
+  const Vector3 target{0.3f, 0.0f, -0.8f};
+  EXPECT_NEAR(YawOf(DirectionOfYaw(40.0f + SignedYawAngle(DirectionOfYaw(40.0f), target))), YawOf(target), 1e-3f);
+}
+
+TEST(AIShotMath, BankTargetsLieOnTheCushionLineOnTheGhostSide) {
+  const Vector3 pivot{0.2f, 0.0f, -0.5f};
+  // Ghost point below (smaller z than) and left of the object ball.
+  const Vector3 ghost{0.1f, 0.0f, 0.5f}, ball{0.12f, 0.0f, 0.55f};
+  const Vector3 end = BankTarget(pivot, ghost, ball, true);
+  EXPECT_FLOAT_EQ(end.x, 0.15f);
+  EXPECT_FLOAT_EQ(end.y, 0.7933f);
+  EXPECT_FLOAT_EQ(end.z, -1.097f);
+  const Vector3 side = BankTarget(pivot, ghost, ball, false);
+  EXPECT_FLOAT_EQ(side.x, -0.526f);
+  EXPECT_FLOAT_EQ(side.z, 0.0f);
+  // The ghost on the other sides.
+  EXPECT_FLOAT_EQ(BankTarget(pivot, {0.2f, 0, 0.6f}, ball, true).z, 1.097f);
+  EXPECT_FLOAT_EQ(BankTarget(pivot, {0.2f, 0, 0.6f}, ball, false).x, 0.526f);
 }
 
 TEST_F(Turn, WaitsThinkRotatesPausesAndStrikesOnTheClock) {

@@ -102,7 +102,14 @@ TEST(EventCatalogue, FieldsOrderAndCurrency) {
   EXPECT_TRUE(EventsManager::IsCurrent(*m->GetEventDetailsForId("weekly"), now));  // recurring
   EXPECT_FALSE(EventsManager::IsCurrent(*m->GetEventDetailsForId("early"), now));
   EXPECT_TRUE(EventsManager::IsPast(*m->GetEventDetailsForId("early"), now));
-  EXPECT_TRUE(EventsManager::IsCurrent(*late, now));
+  EXPECT_TRUE(EventsManager::IsCurrent(*m->GetEventDetailsForId("late"), now));
+  auto ids = [](const std::vector<Events>& list) {
+    std::vector<std::string> out;
+    for (const auto& e : list) out.push_back(e.eventId);
+    return out;
+  };
+  EXPECT_EQ(ids(m->GetCurrentEvents(now)), (std::vector<std::string>{"weekly", "late"}));
+  EXPECT_EQ(ids(m->GetPastEvents(now)), std::vector<std::string>{"early"});
 }
 
 TEST(EventCatalogue, BadFilesKeepThePreviousCatalogue) {

@@ -238,3 +238,36 @@ TEST(RoomCatalogue, BadCataloguesNameTheField) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+class Reconciliation : public EconomyTest {};
+
+TEST_F(Reconciliation, LoginBalanceSettlesTheOfflineDebt) {
+  auto& wallet = InventoryManagementSystem::Instance();
+  store.SetInt(keys::Chips, 5);
+  ReconcileCoinBalance(std::nullopt);  // no coins in the answer: nothing changes
+  EXPECT_EQ(wallet.Chips(), 5);
+
+  ReconcileCoinBalance(-50);
+  EXPECT_EQ(wallet.Chips(), 0);
+  ASSERT_EQ(backend.currencyCalls.size(), 1u);
+  EXPECT_TRUE(backend.currencyCalls[0].add);
+  EXPECT_EQ(backend.currencyCalls[0].amount, 50);
+
+  store.SetInt(keys::OfflineCoinsDeducted, 200);
+  ReconcileCoinBalance(1000);  // unreachable: the debt stays owed, not doubled
+  EXPECT_EQ(wallet.Chips(), 800);
+  EXPECT_EQ(OfflineCoinsDeducted(), 200);
+  backend.reachable = true;
+  ReconcileCoinBalance(1000);
+  EXPECT_EQ(wallet.Chips(), 800);
+  EXPECT_EQ(OfflineCoinsDeducted(), 0);
+  EXPECT_EQ(backend.currencyCalls.back().amount, 200);
+  EXPECT_FALSE(backend.currencyCalls.back().add);
+  EXPECT_EQ(backend.virtualCurrencyListener, nullptr);
+}
+
+}  // namespace
+}  // namespace orv::test

@@ -121,6 +121,21 @@ TEST_F(AudioFixture, EffectsVolumeScalesEverySoundAndZeroSilences) {
   EXPECT_EQ(sfx.played.size(), 2u);
 }
 
+TEST_F(AudioFixture, TableSoundsFollowTheEffectsVolumeOnceInstalled) {
+  settings.store.SetFloat("com.vantorel.sfxvolume", 0.5f);
+  AudioController::InstallEffectsVolume(true);
+  PlaySound(SoundId::BallToBall, 0.8f);      // the table's own call
+  AudioController::PlayAudioSFX(SoundId::Cushion, 0.8f);  // scaled once, not twice
+  settings.store.SetFloat("com.vantorel.sfxvolume", 0.0f);
+  PlaySound(SoundId::PocketDrop, 1.0f);
+  AudioController::InstallEffectsVolume(false);
+  PlaySound(SoundId::PocketDrop, 1.0f);      // uninstalled: unscaled again
+  ASSERT_EQ(sfx.played.size(), 3u);
+  EXPECT_FLOAT_EQ(sfx.played[0].second, 0.4f);
+  EXPECT_FLOAT_EQ(sfx.played[1].second, 0.4f);
+  EXPECT_FLOAT_EQ(sfx.played[2].second, 1.0f);
+}
+
 TEST_F(AudioFixture, SceneFadeThenRestartAtMusicVolume) {
   settings.store.SetFloat("com.vantorel.musicvolume", 0.3f);
   auto ac = Make(2);

@@ -298,3 +298,49 @@ TEST_F(HudFixture, ChatBubblesGoToTheRightPanel) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+TEST(SchedulerTest, OddWaitsRunAtTheNextUpdateAndCancelledTasksNever) {
+  ManualClock clock;
+  Scheduler s(clock);
+  int ran = 0, cancelled = 0;
+  s.After(-1.0, [&] { ++ran; });
+  s.After(std::numeric_limits<double>::quiet_NaN(), [&] { ++ran; });
+  const auto h = s.After(0.5, [&] { ++cancelled; });
+  s.After(0.1, [&] { s.Cancel(h); });
+  // Scheduled from inside an update: first runs at the next one.
+  s.After(0.0, [&] { s.After(0.0, [&] { ++ran; }); });
+  s.Update();
+  EXPECT_EQ(ran, 2);
+  RunFor(clock, s, 1.0);
+  EXPECT_EQ(ran, 3);
+  EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(s.PendingCount(), 0u);
+}
+
+TEST(SpinSelectorTest, NonNumericPointerPositionsAreIgnored) {
+  ManualClock clock;
+  Scheduler s(clock);
+  SpinSelector spin(s);
+  spin.SetLayout({0, 0}, 10, {0, 0}, 1);
+  GameInput::Pulled = false;
+  GameInput::spin = {};
+  spin.Open();
+  FakePointer p;
+  p.released = true;
+  spin.Update(p);  // the opening tap's lift
+  p = {};
+  p.held = true;
+  p.pos = {std::numeric_limits<float>::quiet_NaN(), 3};
+  spin.Update(p);
+  p.held = false;
+  p.released = true;
+  spin.Update(p);
+  EXPECT_TRUE(std::isfinite(GameInput::spin.x));
+  EXPECT_TRUE(std::isfinite(spin.View().spinPosition.x));
+}
+
+}  // namespace
+}  // namespace orv::test

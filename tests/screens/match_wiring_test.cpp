@@ -47,3 +47,69 @@ TEST(MatchWiring, PassAndPlayBreakFoulAndGroupBannersReachTheQueue) {
 
 }  // namespace
 }  // namespace orv::test
+
+namespace orv::test {
+namespace {
+
+std::vector<BallId> Shown(const PlayerController& p) {
+  std::vector<BallId> out;
+  for (const auto& s : p.View().rack) {
+    if (s.visible) out.push_back(s.ball);
+  }
+  return out;
+}
+
+// Shots reported to the real controller: the racks follow the credited balls and the group banner
+// names the player on turn.
+TEST(MatchWiring, RacksAndGroupBannerFollowJudgedShots) {
+  ScopedStore settings;
+  GameConfig::ResetInstance();
+  GameManager::ResetInstance();
+  GameManager& gm = *GameManager::Instance();
+  ManualClock clock;
+  Scheduler sched(clock);
+  NotificationQueue banners(sched);
+  GameManagerDisplay view(gm);
+  HUDScreenController hud(sched, view, banners);
+  MatchDisplayWiring wiring(gm, hud);
+  gm.GameMode = GameModes::PassAndPlay;
+  gm.Init();
+  gm.SetNames("Ann", "Bob");
+  hud.Init();
+  gm.OnTurnStart(Players::PlayerOne);
+  // A legal break that drops nothing: the turn passes.
+  gm.OnBallMoved(BallId::Ball5);
+  gm.OnBallToBallContact(BallId::CueBall, BallId::Ball5);
+  for (int i = 0; i < 4; ++i) gm.OnBallHitRail(BallId::Ball5);
+  gm.OnTurnEnd(Players::PlayerOne, false);
+  ASSERT_EQ(gm.CurrentTurn(), Players::PlayerTwo);
+  banners.Clear();
+  // Bob drops the 1 and the 3: solids are his and he shoots again.
+  gm.OnBallMoved(BallId::Ball1);
+  gm.OnBallToBallContact(BallId::CueBall, BallId::Ball1);
+  gm.OnBallHitRail(BallId::Ball1);
+  gm.OnPocketed(BallId::Ball1, PocketId::One);
+  gm.OnPocketed(BallId::Ball3, PocketId::Two);
+  gm.OnTurnEnd(Players::PlayerTwo, false);
+  ASSERT_EQ(gm.CurrentTurn(), Players::PlayerTwo);
+  EXPECT_EQ(banners.Current(), "Player 2 is solids");
+  EXPECT_TRUE(hud.Panel(Players::PlayerTwo).IsFading());
+  RunFor(clock, sched, 1.1);
+  EXPECT_EQ(Shown(hud.Panel(Players::PlayerTwo)), Balls({2, 4, 5, 6, 7}));
+  EXPECT_EQ(Shown(hud.Panel(Players::PlayerOne)), Balls({9, 10, 11, 12, 13, 14, 15}));
+  // Bob drops a stripe first: it is credited to Ann and leaves her rack; the turn passes silently.
+  gm.OnBallMoved(BallId::Ball10);
+  gm.OnBallToBallContact(BallId::CueBall, BallId::Ball2);
+  gm.OnBallHitRail(BallId::Ball10);
+  gm.OnPocketed(BallId::Ball10, PocketId::Three);
+  gm.OnTurnEnd(Players::PlayerTwo, false);
+  RunFor(clock, sched, 1.1);
+  EXPECT_EQ(Shown(hud.Panel(Players::PlayerOne)), Balls({9, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(Shown(hud.Panel(Players::PlayerTwo)), Balls({2, 4, 5, 6, 7}));
+  EXPECT_EQ(gm.CurrentTurn(), Players::PlayerOne);
+  GameManager::ResetInstance();
+  GameConfig::ResetInstance();
+}
+
+}  // namespace
+}  // namespace orv::test

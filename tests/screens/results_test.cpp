@@ -142,6 +142,25 @@ TEST_F(ResultsFixture, EventMatchShowsNoCoinsAndContinuesAtOnce) {
   EXPECT_TRUE(v.xpVisible);
 }
 
+TEST_F(ResultsFixture, MatchLengthIsReportedUnderTheModesEventName) {
+  struct Case {
+    GameModes mode;
+    bool tournament;
+    const char* name;
+  };
+  for (const auto& c : {Case{GameModes::PassAndPlay, false, "PassNPlay"}, Case{GameModes::PlayOnline, true, "VsTournament"},
+                        Case{GameModes::PlayOnline, false, "Vs"}}) {
+    backend.analytics.clear();
+    match.mode = c.mode;
+    match.tournament = c.tournament;
+    Open(Players::PlayerTwo);
+    page->SetGameplayTime(61.25);
+    ASSERT_EQ(backend.analytics.size(), 1u);
+    EXPECT_EQ(backend.analytics[0].first, c.name);
+    EXPECT_FLOAT_EQ(backend.analytics[0].second, 61.25f);
+  }
+}
+
 TEST_F(ResultsFixture, LevelUpThenLeagueUpPopups) {
   economy.levelAfter = 4;
   economy.rankAfter = "silver";
@@ -198,11 +217,7 @@ TEST_F(ResultsFixture, PassAndPlayShowsNamesAndWinnerAndSettlesNothing) {
   EXPECT_FALSE(v.rematchVisible);
   EXPECT_TRUE(v.continueVisible);
   EXPECT_TRUE(economy.games.empty());
-  EXPECT_EQ(economy.chips, 1000);
-  page->SetGameplayTime(93.5);
-  ASSERT_EQ(backend.analytics.size(), 1u);
-  EXPECT_EQ(backend.analytics[0].first, "PassNPlay");
-  EXPECT_FLOAT_EQ(backend.analytics[0].second, 93.5f);
+  EXPECT_TRUE(economy.prizes.empty());
 }
 
 TEST_F(ResultsFixture, RematchMessagesAndBubbles) {

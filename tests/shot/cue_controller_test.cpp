@@ -218,3 +218,26 @@ TEST(CueFeel, StarterCueDrawsFollowsAndSidesVisibly) {
 
 }  // namespace
 }  // namespace orv::testing
+
+#include "host/headless/ShotSet.h"
+
+namespace orv::testing {
+namespace {
+// The receiving device's replay of every stroke of the fixed set leaves the shooter's table.
+TEST(Replay, EveryShotOfTheFixedSetReplaysToTheSameTable) {
+  for (const NamedShot& s : FixedShotSet()) {
+    const ShotResult shot = RunShot(s.request);
+    ASSERT_TRUE(shot.ended) << s.name;
+    ReplayRequest replay;
+    replay.table = s.request.table;
+    replay.stroke = shot.stroke;
+    const ShotResult again = RunReplay(replay);
+    ASSERT_TRUE(again.ended) << s.name;
+    EXPECT_EQ(again.snapshot.ballIds, shot.snapshot.ballIds) << s.name;
+    EXPECT_EQ(again.snapshot.ballPositions, shot.snapshot.ballPositions) << s.name;
+    EXPECT_EQ(again.snapshot.pocketedBalls, shot.snapshot.pocketedBalls) << s.name;
+    EXPECT_EQ(again.pockets, shot.pockets) << s.name;
+  }
+}
+}  // namespace
+}  // namespace orv::testing

@@ -42,6 +42,7 @@ TEST(TableLayout, BrokenLayoutsAreRejectedWithTheReason) {
   const Case cases[] = {
       {"missing field \"ballHeight\"", [](json& j) { j.erase("ballHeight"); }},
       {"ballHeight", [](json& j) { j["ballHeight"] = 0.7; }},
+      {"cushionLines", [](json& j) { j["cushionLines"]["halfLength"] = 1.2; }},
       {"expected a number", [](json& j) { j["ball"]["radius"] = "big"; }},
       {"cueBallBreakPosition", [](json& j) { j["cueBallBreakPosition"] = {0.0, -0.5}; }},
       {"listed twice", [](json& j) { j["rack"][1]["id"] = 1; }},
