@@ -132,16 +132,16 @@ int GameLoop::Run() {
     last = now;
     imgui_->NewFrame(pointer_);
 
+    const double updateStart = Seconds();
     app_.DrainCompletions();
     const int steps = stepper_.StepsDue(clock_.DeltaTime());
     for (int i = 0; i < steps; ++i) app_.FixedStep(static_cast<float>(stepper_.Step()));
     app_.Update();
 
+    const double drawStart = Seconds();
     VisibleTexts().BeginFrame();
     SDL_Renderer* r = window_.Renderer();
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    app_.Draw(*canvas_);
+    app_.Draw(*canvas_);  // the table's picture covers the whole screen: nothing to clear
     imgui_->Render();
 
     for (const auto& path : pendingScreenshots_) {
@@ -155,7 +155,13 @@ int GameLoop::Run() {
       }
     }
     pendingScreenshots_.clear();
+    const double presentStart = Seconds();
     SDL_RenderPresent(r);
+    if (bench) {
+      phaseTimes_[0].push_back((drawStart - updateStart) * 1000.0);
+      phaseTimes_[1].push_back((presentStart - drawStart) * 1000.0);
+      phaseTimes_[2].push_back((Seconds() - presentStart) * 1000.0);
+    }
     canvas_->EndFrame();
 
     if (!launchReported_ && app_.ShowingMenus()) {
@@ -185,12 +191,18 @@ int GameLoop::Run() {
   return *exitCode;
 }
 
-void GameLoop::PrintBench() const {
-  std::vector<double> t = frameTimes_;
+double GameLoop::Percentile(std::vector<double> t, double q) {
+  if (t.empty()) return 0.0;
   std::sort(t.begin(), t.end());
-  auto at = [&](double q) { return t[std::min(t.size() - 1, static_cast<size_t>(q * static_cast<double>(t.size() - 1) + 0.5))]; };
-  std::printf("frames %zu  median %.3f ms  p99 %.3f ms  max %.3f ms  renderer %s  %dx%d\n", t.size(), at(0.5), at(0.99),
-              t.back(), window_.RendererName().c_str(), window_.Width(), window_.Height());
+  return t[std::min(t.size() - 1, static_cast<size_t>(q * static_cast<double>(t.size() - 1) + 0.5))];
+}
+
+void GameLoop::PrintBench() const {
+  std::printf("frames %zu  median %.3f ms  p99 %.3f ms  max %.3f ms  renderer %s  %dx%d\n", frameTimes_.size(),
+              Percentile(frameTimes_, 0.5), Percentile(frameTimes_, 0.99), Percentile(frameTimes_, 1.0),
+              window_.RendererName().c_str(), window_.Width(), window_.Height());
+  std::printf("median per phase: update %.3f ms  draw %.3f ms  present %.3f ms\n", Percentile(phaseTimes_[0], 0.5),
+              Percentile(phaseTimes_[1], 0.5), Percentile(phaseTimes_[2], 0.5));
   std::fflush(stdout);
 }
 

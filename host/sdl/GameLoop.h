@@ -76,6 +76,8 @@ class GameLoop : private IScriptTarget {
   std::string VisibleSummary() const override;
   Vector2 ToPixel(Vector2 viewport) const;
   void PrintBench() const;
+  // The q-quantile (0..1) of t, nearest rank.
+  static double Percentile(std::vector<double> t, double q);
 
   SdlWindow& window_;
   IFrameApp& app_;
@@ -93,6 +95,7 @@ class GameLoop : private IScriptTarget {
   bool scriptFailed_ = false;
   bool launchReported_ = false;
   std::vector<double> frameTimes_;
+  std::vector<double> phaseTimes_[3];  // update (fixed steps included), draw, present
 };
 
 }  // namespace orv::sdl

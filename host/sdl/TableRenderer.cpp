@@ -119,6 +119,9 @@ void TableRenderer::BuildStatic(const TopDownCamera& cam) {
     canvas_.FillRoundedRect(a.x, a.y, b.x - a.x, b.y - a.y, rr * ppm, RAIL_CHANNEL);
   }
   SDL_SetRenderTarget(r, nullptr);
+  // The table covers the whole screen: copied pixel for pixel, not blended or filtered.
+  SDL_SetTextureBlendMode(static_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(static_, SDL_ScaleModeNearest);
 }
 
 void TableRenderer::BuildBallSprites(float radiusPx) {
@@ -245,7 +248,11 @@ void TableRenderer::Draw(const TopDownCamera& cam, const Frame& f) {
   if (!static_ || staticW_ != cam.ScreenWidth() || staticH_ != cam.ScreenHeight() || staticPpm_ != cam.PixelsPerMetre() ||
       staticCentre_ != cam.CentreZ())
     BuildStatic(cam);
-  if (static_) SDL_RenderCopy(r, static_, nullptr, nullptr);
+  if (static_) {
+    SDL_RenderCopy(r, static_, nullptr, nullptr);
+  } else {
+    canvas_.FillRect(0, 0, cam.ScreenWidth(), cam.ScreenHeight(), BACKGROUND);
+  }
   if (!f.balls) return;
   const BallManager& balls = *f.balls;
   const float ballR = balls.balls.empty() ? 0.0285f : balls.balls[0].radius;
