@@ -126,11 +126,19 @@ void GameApp::OnSceneLoaded(const std::string& name) {
   renderer_->PotRail().Clear();
   tableObjectsShown_ = name != Scenes::TUTORIAL;
   table_ = std::make_unique<TableScene>(name, *GameManager::Instance(), cam.ScreenWidth(), cam.ScreenHeight(),
-                                        options_.autoplay);
+                                        options_.autoplay, this);
   table_->onSliderTouched = [this] {
     if (auto* ui = screens_->UI(); ui && ui->Tutorial()) ui->Tutorial()->OnPowerBarTouched();
   };
   resultsShownAt_ = -1.0;
+}
+
+void GameApp::OnStroke() {
+  if (UIManager* ui = screens_->UI(); ui && ui->Hud()) ui->Hud()->OnCueHit(GameInput::Force, 1.0f);
+}
+
+void GameApp::ResetNotificationQueue() {
+  if (UIManager* ui = screens_->UI()) ui->Overlay().Banners().Clear();
 }
 
 void GameApp::OnSceneUnloaded(const std::string& name) {

@@ -14,7 +14,7 @@ namespace orv::app {
 // The game on the window: the screens' logic (start-up, menus, the table scenes on top of them)
 // driven once a frame and drawn from their views; the table scene's objects built and dropped with
 // the scene; the automation switches of the command line.
-class GameApp final : public sdl::IFrameApp {
+class GameApp final : public sdl::IFrameApp, public IShotScreen {
  public:
   explicit GameApp(const Options& options);
   ~GameApp() override;
@@ -31,6 +31,12 @@ class GameApp final : public sdl::IFrameApp {
   bool ShowingMenus() const override;
 
  private:
+  // A stroke was made: the match page hides the stick and spin controls (and in pass and play
+  // disables them until the next turn); the banner queue is emptied.
+  void OnTurnTakenPassPlay() override { OnStroke(); }
+  void OnMyTurnTaken() override { OnStroke(); }
+  void ResetNotificationQueue() override;
+  void OnStroke();
   void OnSceneLoaded(const std::string& name);
   void OnSceneUnloaded(const std::string& name);
   void StartFromCommandLine(UIManager& ui);

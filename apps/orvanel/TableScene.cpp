@@ -13,7 +13,8 @@
 
 namespace orv::app {
 
-TableScene::TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay)
+TableScene::TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay,
+                       IShotScreen* screen)
     : gm_(gm),
       tutorial_(sceneName == Scenes::TUTORIAL),
       balls_(TableLayout::Default(), &gm),
@@ -29,6 +30,7 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
       aiGuide_(guide_),
       layout_(screenW, screenH) {
   cue_.SetView(this);
+  cue_.SetScreen(screen);
   stick_.OnShotRelease.Subscribe([this](float power) { cue_.OnShotRelease(power); });
   stick_.onMoveCueBall = [this](bool enable) { cue_.OnMoveCueBall(enable); };
   stick_.CueSensetivity = GameConfig::Instance().CueSensetivity();

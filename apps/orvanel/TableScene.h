@@ -27,7 +27,9 @@ namespace orv::app {
 class TableScene final : private IShotView {
  public:
   // autoplay: the computer also plays PlayerOne's turns.
-  TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay);
+  // screen hears of each stroke (may be null).
+  TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay,
+             IShotScreen* screen);
   ~TableScene() override;
   TableScene(const TableScene&) = delete;
   TableScene& operator=(const TableScene&) = delete;
