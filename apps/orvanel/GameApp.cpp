@@ -93,10 +93,16 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   hooks.tutorial.ballPredicted = [this] { return table_ && table_->Guide().ballPredicted; };
   hooks.tutorial.cueStruck = [this] { return table_ && table_->Cue().isHit; };
   hooks.tutorial.setCueAngle = [this](float deg) {
-    if (table_) table_->Cue().SetAimDirection(DirectionOfYaw(deg));
+    if (table_) table_->SetTutorialCueAngle(deg);
   };
   hooks.tutorial.showTableObjects = [this](bool show) { tableObjectsShown_ = show; };
 
+  // The frame benchmark times a match in progress: a pass-and-play match unless one is asked for.
+  if (options_.benchFrames > 0 && !options_.passAndPlay && !options_.vsComputer) {
+    options_.passAndPlay = true;
+    options_.name1 = "Player 1";
+    options_.name2 = "Player 2";
+  }
   // A match asked for on the command line goes past the first-start tutorial, for this run only:
   // the mark is taken away again when the game ends.
   if ((options_.passAndPlay || options_.vsComputer) && !PersistentManager::HasKey(PersistentConstants::TutorialComplete)) {
@@ -175,6 +181,13 @@ void GameApp::Update() {
   const bool paused = ui && ui->Popups().Current() == PopupType::PauseScreen;
   if (table_) table_->Update(loop_->Pointer(), cam.ScreenWidth(), cam.ScreenHeight(), ui ? ui->Hud() : nullptr, paused);
   screens_->Frame(loop_->Clock().DeltaTime(), &loop_->Pointer());
+  // The benchmark breaks at full power as soon as the match page is up, so the frames it times
+  // show balls in motion.
+  if (options_.benchFrames > 0 && !benchBreakDone_ && table_ && ui && ui->Hud() && !screens_->Scenes().IsLoading()) {
+    benchBreakDone_ = true;
+    GameInput::Force = 1.0f;
+    GameInput::Released = true;
+  }
   if (ui && ui->Results()) {
     if (resultsShownAt_ < 0.0) resultsShownAt_ = loop_->Clock().Now();
     // Autoplay without a script ends once the results page has been on screen for a moment.

@@ -49,6 +49,7 @@ class GameApp final : public sdl::IFrameApp {
   std::unique_ptr<TableScene> table_;
   bool tableObjectsShown_ = true;
   bool commandLineStarted_ = false;
+  bool benchBreakDone_ = false;
   bool tutorialKeyAdded_ = false;  // set for this run only, so a command-line match skips it
   double resultsShownAt_ = -1.0;
   std::optional<int> quit_;

@@ -75,10 +75,18 @@ void TableScene::SetUpTutorialTable() {
     Ball& b = balls_[id];
     b.ball.position = b.initialPositionBF = b.lastInitialPositionBF = b.ballOriginalPosition = {x, y, z};
   };
-  put(BallId::Ball2, 0.45f, 0.6f);
-  put(BallId::CueBall, 0.4368f, -0.2f);
+  // The 2 stands before the far corner pocket at +x with the cue ball straight behind it on the
+  // line to the pocket's target; the tutorial's straight cue (0 degrees) points along that line.
+  const Vector3 target = TableLayout::Default().PocketTargets()[3];
+  const Vector3 blue{0.28f, y, 0.62f};
+  Vector3 d = target - blue;
+  d.y = 0.0f;
+  d = d / d.Magnitude();
+  put(BallId::Ball2, blue.x, blue.z);
+  put(BallId::CueBall, blue.x - d.x * 0.55f, blue.z - d.z * 0.55f);
+  tutorialYaw_ = YawOf(d);
   cue_.cueParent.position = balls_.CueBall().ball.position;
-  cue_.SetAimDirection({0, 0, 1});
+  cue_.SetAimDirection(DirectionOfYaw(tutorialYaw_));
   slider_.interactable = true;
 }
 

@@ -6,6 +6,7 @@
 #include "game/ai/AIInput.h"
 #include "game/ai/AIMatchLinks.h"
 #include "game/ai/AISeat.h"
+#include "game/core/Quaternion.h"
 #include "game/core/Random.h"
 #include "game/match/GameManager.h"
 #include "game/match/HUDScreenController.h"
@@ -44,6 +45,8 @@ class TableScene final : private IShotView {
   ForceSlider& Slider() { return slider_; }
   RayManager& Guide() { return guide_; }
   CueController& Cue() { return cue_; }
+  // The tutorial's cue angle in degrees, 0 pointing at the blue ball.
+  void SetTutorialCueAngle(float degrees) { cue_.SetAimDirection(DirectionOfYaw(tutorialYaw_ + degrees)); }
   // The tutorial touched its power bar.
   std::function<void()> onSliderTouched;
 
@@ -75,6 +78,7 @@ class TableScene final : private IShotView {
   HudLayout layout_;
   bool stickVisible_ = true, guideVisible_ = true;
   float screenW_ = 0, screenH_ = 0;
+  float tutorialYaw_ = 0.0f;  // yaw of the line from the cue ball through the blue ball
 };
 
 }  // namespace orv::app

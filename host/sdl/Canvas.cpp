@@ -13,7 +13,6 @@
 
 namespace orv::sdl {
 namespace {
-Sint16 S(float v) { return static_cast<Sint16>(std::lround(std::clamp(v, -32000.0f, 32000.0f))); }
 constexpr long long TEXT_CACHE_FRAMES = 120;  // a text unused this long is freed
 }  // namespace
 
@@ -49,29 +48,103 @@ void Canvas::FillRect(float x, float y, float w, float h, Rgba c) {
   SDL_RenderFillRectF(renderer_, &r);
 }
 
+namespace {
+constexpr float FEATHER = 0.8f;  // pixels of the soft rim that anti-aliases an edge
+constexpr float PI = 3.14159265f;
+
+int Segments(float radius, float sweepDeg) {
+  return std::clamp(static_cast<int>(radius * 0.9f * sweepDeg / 360.0f) + 6, 6, 96);
+}
+}  // namespace
+
+void Canvas::BakedCircleOutline(Vector2 centre, float radius, Rgba c) {
+  aacircleRGBA(renderer_, static_cast<Sint16>(std::lround(centre.x)), static_cast<Sint16>(std::lround(centre.y)),
+               static_cast<Sint16>(std::lround(radius)), c.r, c.g, c.b, c.a);
+}
+
+void Canvas::FillConvex(const Vector2* p, size_t n, Rgba c) {
+  if (n < 3 || c.a == 0) return;
+  // Centre of the polygon; each vertex gets an inner point (full colour) and an outer point a
+  // feather further out (transparent).
+  Vector2 m{0, 0};
+  for (size_t i = 0; i < n; ++i) {
+    m.x += p[i].x;
+    m.y += p[i].y;
+  }
+  m.x /= static_cast<float>(n);
+  m.y /= static_cast<float>(n);
+  std::vector<SDL_Vertex> v;
+  v.reserve(2 * n + 1);
+  const SDL_Color solid{c.r, c.g, c.b, c.a}, clear{c.r, c.g, c.b, 0};
+  v.push_back({{m.x, m.y}, solid, {0, 0}});
+  for (size_t i = 0; i < n; ++i) {
+    const float dx = p[i].x - m.x, dy = p[i].y - m.y, len = std::max(0.001f, std::sqrt(dx * dx + dy * dy));
+    const float ox = dx / len * FEATHER * 0.5f, oy = dy / len * FEATHER * 0.5f;
+    v.push_back({{p[i].x - ox, p[i].y - oy}, solid, {0, 0}});
+    v.push_back({{p[i].x + ox, p[i].y + oy}, clear, {0, 0}});
+  }
+  std::vector<int> idx;
+  idx.reserve(n * 9);
+  for (size_t i = 0; i < n; ++i) {
+    const int a = static_cast<int>(1 + 2 * i), b = static_cast<int>(1 + 2 * ((i + 1) % n));
+    idx.insert(idx.end(), {0, a, b, a, a + 1, b, b, a + 1, b + 1});
+  }
+  SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void Canvas::Annulus(Vector2 centre, float inner, float outer, float startDeg, float endDeg, Rgba c) {
+  if (c.a == 0 || outer <= 0.0f) return;
+  const int n = Segments(outer, endDeg - startDeg);
+  const SDL_Color solid{c.r, c.g, c.b, c.a}, clear{c.r, c.g, c.b, 0};
+  // Four rings of vertices: transparent just inside, solid inner edge, solid outer edge,
+  // transparent just outside. A filled disc has no inner rims.
+  const bool disc = inner <= 0.0f;
+  const float radii[4] = {std::max(0.0f, inner - FEATHER * 0.5f), inner + FEATHER * 0.5f, outer - FEATHER * 0.5f,
+                          outer + FEATHER * 0.5f};
+  std::vector<SDL_Vertex> v;
+  v.reserve(static_cast<size_t>((n + 1) * 4 + 1));
+  for (int i = 0; i <= n; ++i) {
+    const float a = (startDeg + (endDeg - startDeg) * static_cast<float>(i) / static_cast<float>(n)) * PI / 180.0f;
+    const float ca = std::cos(a), sa = std::sin(a);
+    for (int k = 0; k < 4; ++k) {
+      const float r = disc && k < 2 ? 0.0f : radii[k];
+      const SDL_Color col = (k == 0 && !disc) || k == 3 ? clear : solid;
+      v.push_back({{centre.x + ca * r, centre.y + sa * r}, col, {0, 0}});
+    }
+  }
+  std::vector<int> idx;
+  idx.reserve(static_cast<size_t>(n) * 18);
+  for (int i = 0; i < n; ++i) {
+    const int a = i * 4, b = (i + 1) * 4;
+    for (int k = disc ? 1 : 0; k < 3; ++k) idx.insert(idx.end(), {a + k, a + k + 1, b + k, a + k + 1, b + k + 1, b + k});
+  }
+  SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
 void Canvas::FillRoundedRect(float x, float y, float w, float h, float radius, Rgba c) {
-  roundedBoxRGBA(renderer_, S(x), S(y), S(x + w), S(y + h), S(radius), c.r, c.g, c.b, c.a);
+  radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
+  std::vector<Vector2> pts;
+  const int k = std::clamp(static_cast<int>(radius * 0.5f) + 2, 2, 16);
+  const Vector2 corners[4] = {{x + w - radius, y + radius}, {x + w - radius, y + h - radius}, {x + radius, y + h - radius},
+                              {x + radius, y + radius}};
+  for (int q = 0; q < 4; ++q) {
+    for (int i = 0; i <= k; ++i) {
+      const float a = (-90.0f + 90.0f * static_cast<float>(q) + 90.0f * static_cast<float>(i) / static_cast<float>(k)) * PI / 180.0f;
+      pts.push_back({corners[q].x + std::cos(a) * radius, corners[q].y + std::sin(a) * radius});
+    }
+  }
+  FillConvex(pts.data(), pts.size(), c);
 }
 
-void Canvas::FillCircle(Vector2 centre, float radius, Rgba c) {
-  filledCircleRGBA(renderer_, S(centre.x), S(centre.y), S(radius), c.r, c.g, c.b, c.a);
-  aacircleRGBA(renderer_, S(centre.x), S(centre.y), S(radius), c.r, c.g, c.b, c.a);
-}
+void Canvas::FillCircle(Vector2 centre, float radius, Rgba c) { Annulus(centre, 0.0f, radius, 0.0f, 360.0f, c); }
 
-void Canvas::Circle(Vector2 centre, float radius, Rgba c) {
-  aacircleRGBA(renderer_, S(centre.x), S(centre.y), S(radius), c.r, c.g, c.b, c.a);
-}
+void Canvas::Circle(Vector2 centre, float radius, Rgba c) { Annulus(centre, radius - 0.6f, radius + 0.6f, 0.0f, 360.0f, c); }
 
 void Canvas::Ring(Vector2 centre, float radius, float width, Rgba c) {
-  // Concentric anti-aliased circles one pixel apart make a ring of the given width.
-  const int n = std::max(1, static_cast<int>(std::lround(width)));
-  for (int i = 0; i < n; ++i) {
-    const float rr = radius - width * 0.5f + static_cast<float>(i) + 0.5f;
-    aacircleRGBA(renderer_, S(centre.x), S(centre.y), S(rr), c.r, c.g, c.b, c.a);
-  }
+  Annulus(centre, radius - width * 0.5f, radius + width * 0.5f, 0.0f, 360.0f, c);
 }
 
-void Canvas::Line(Vector2 a, Vector2 b, Rgba c) { aalineRGBA(renderer_, S(a.x), S(a.y), S(b.x), S(b.y), c.r, c.g, c.b, c.a); }
+void Canvas::Line(Vector2 a, Vector2 b, Rgba c) { ThickLine(a, b, 1.2f, c); }
 
 void Canvas::ThickLine(Vector2 a, Vector2 b, float width, Rgba c) {
   const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
@@ -81,18 +154,10 @@ void Canvas::ThickLine(Vector2 a, Vector2 b, float width, Rgba c) {
   FillQuad(q, c);
 }
 
-void Canvas::FillQuad(const Vector2 (&p)[4], Rgba c) {
-  Sint16 xs[4], ys[4];
-  for (int i = 0; i < 4; ++i) {
-    xs[i] = S(p[i].x);
-    ys[i] = S(p[i].y);
-  }
-  filledPolygonRGBA(renderer_, xs, ys, 4, c.r, c.g, c.b, c.a);
-  aapolygonRGBA(renderer_, xs, ys, 4, c.r, c.g, c.b, c.a);
-}
+void Canvas::FillQuad(const Vector2 (&p)[4], Rgba c) { FillConvex(p, 4, c); }
 
 void Canvas::FillArc(Vector2 centre, float radius, float startDeg, float endDeg, Rgba c) {
-  filledPieRGBA(renderer_, S(centre.x), S(centre.y), S(radius), S(startDeg), S(endDeg), c.r, c.g, c.b, c.a);
+  Annulus(centre, 0.0f, radius, startDeg, endDeg, c);
 }
 
 Canvas::CachedText* Canvas::Cached(std::string_view text, int sizePx, Rgba c, bool bold) {

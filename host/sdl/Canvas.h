@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "game/core/Vector3.h"
 
@@ -46,6 +47,12 @@ class Canvas {
   // Width and height the text would take.
   Vector2 MeasureText(std::string_view text, int sizePx, bool bold = false);
 
+  // An anti-aliased one-pixel circle drawn point by point (SDL2_gfx): crisp, but slow, so only for
+  // pictures baked once into textures.
+  void BakedCircleOutline(Vector2 centre, float radius, Rgba c);
+  // A filled convex polygon with anti-aliased edges, points in order around it.
+  void FillConvex(const Vector2* points, size_t count, Rgba c);
+
   // Called once a frame: drops cached text textures that went unused for a while.
   void EndFrame();
 
@@ -58,6 +65,9 @@ class Canvas {
     long long lastUsed = 0;
   };
   TTF_Font* Font(int sizePx, bool bold);
+  // Shapes are built as triangles with a one-pixel feathered rim and sent to the renderer in one
+  // call each: far cheaper per frame than drawing them pixel by pixel.
+  void Annulus(Vector2 centre, float inner, float outer, float startDeg, float endDeg, Rgba c);
   CachedText* Cached(std::string_view text, int sizePx, Rgba c, bool bold);
 
   SDL_Renderer* renderer_;

@@ -18,7 +18,13 @@ void PotRailView::Update(const BallManager& balls, float dt) {
   });
   for (size_t i = 0; i < entries_.size(); ++i) entries_[i].target = static_cast<float>(i);
   for (const Ball& b : balls.balls) {
-    if (!IsOnPotRail(balls, b.id)) continue;
+    const size_t i = static_cast<size_t>(b.id);
+    if (i >= seen_.size()) continue;
+    if (!IsOnPotRail(balls, b.id)) {
+      if (b.ball.visible) seen_.set(i);
+      continue;
+    }
+    if (!seen_.test(i)) continue;
     const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == b.id; });
     if (!known) {
       const float slot = static_cast<float>(entries_.size());

@@ -109,6 +109,7 @@ void TableRenderer::BuildStatic(const TopDownCamera& cam) {
     const Vector2 p = cam.WorldToPixel(pockets[i]);
     canvas_.FillCircle(p, pr + 0.012f * ppm, Rgba{40, 40, 40, 255});
     canvas_.FillCircle(p, pr, POCKET);
+    canvas_.BakedCircleOutline(p, pr + 0.012f * ppm, Rgba{25, 25, 25, 255});
   }
   // The pot rail: a dark channel below the table, closed at its +z end.
   {
@@ -145,9 +146,10 @@ void TableRenderer::BuildBallSprites(float radiusPx) {
         const float half = std::sqrt(std::max(0.0f, rad * rad - static_cast<float>(y * y))) - 0.5f;
         SDL_RenderDrawLineF(r, c - half, c + static_cast<float>(y), c + half, c + static_cast<float>(y));
       }
-      canvas_.Circle({c, c}, rad, Rgba{200, 200, 200, 255});
+      canvas_.BakedCircleOutline({c, c}, rad, Rgba{200, 200, 200, 255});
     } else {
       canvas_.FillCircle({c, c}, rad, col);
+      canvas_.BakedCircleOutline({c, c}, rad, col);
     }
     if (id == 0) continue;
     numbers_[id] = MakeTarget(r, size, size);

@@ -122,6 +122,9 @@ TEST(Camera, ScreenToWorldInvertsWorldToViewport) {
 TEST(PotRail, BallsLineUpInPottingOrderAndLeaveWhenBackOnTheTable) {
   BallManager balls(TableLayout::Default());
   PotRailView rail;
+  balls[BallId::Ball7].potComplete = true;  // never seen on this table: not on its rail
+  balls[BallId::Ball7].ball.visible = false;
+  rail.Update(balls, 0.0f);
   balls[BallId::Ball5].onPotRail = true;
   rail.Update(balls, 0.0f);
   balls[BallId::CueBall].potComplete = true;
@@ -141,6 +144,10 @@ TEST(PotRail, BallsLineUpInPottingOrderAndLeaveWhenBackOnTheTable) {
   balls.ReRack();
   rail.Update(balls, 0.0f);
   EXPECT_TRUE(rail.Entries().empty());
+  balls[BallId::Ball7].potComplete = true;  // seen since the re-rack: now it goes on the rail
+  rail.Update(balls, 0.0f);
+  ASSERT_EQ(rail.Entries().size(), 1u);
+  EXPECT_EQ(rail.Entries()[0].id, BallId::Ball7);
 }
 
 TEST(Synth, EverySoundIsAudibleBoundedAndTheSameEachTime) {
