@@ -211,3 +211,24 @@ TEST(Resets, BallsOnTheVerySameSpotArePartedToo) {
 }
 }  // namespace
 }  // namespace orv::testing
+
+namespace orv::testing {
+namespace {
+// After a contact the ball rolls on almost without friction until more than 0.4 s have passed.
+TEST(BallStep, ReducedFrictionLastsFourTenthsOfASecondAfterAContact) {
+  Table t;
+  t.Only({{0, {0.0f, -0.9f}}, {5, {0.0f, -0.7f}}});
+  t.Roll(0, {0.0f, 0.0f, 2.0f});
+  while (t.rec.contactPairs.empty()) t.Step();
+  t.Step();  // both balls have taken the contact's loss
+  ASSERT_TRUE(t[5].reduceDynamicFriction);
+  int steps = 1;
+  while (t[5].reduceDynamicFriction && steps < 1000) {
+    t.Step();
+    ++steps;
+  }
+  EXPECT_NEAR(static_cast<float>(steps) * FIXED_STEP, 0.4f, 2.0f * FIXED_STEP);
+  EXPECT_GT(t[5].velocity.Magnitude(), 1.78f);  // hardly slowed while it lasted
+}
+}  // namespace
+}  // namespace orv::testing
