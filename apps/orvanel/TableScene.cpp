@@ -1,6 +1,8 @@
 #include "apps/orvanel/TableScene.h"
 
+#include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include "game/account/GameConfig.h"
 #include "game/core/GameInput.h"
@@ -141,6 +143,22 @@ void TableScene::Update(const IPointer& pointer, float screenW, float screenH, H
   }
 }
 
+namespace {
+// The looks of the cues, by material id: shaft, butt and the inlay rings. Look 0 is the default
+// cue, which the computer plays with.
+struct CueLook {
+  sdl::Rgba shaft, butt, accent;
+};
+constexpr CueLook CUE_LOOKS[] = {
+    {{222, 190, 140, 255}, {70, 38, 22, 255}, {200, 170, 90, 255}},
+    {{230, 205, 160, 255}, {25, 25, 30, 255}, {180, 180, 190, 255}},
+    {{215, 180, 120, 255}, {110, 20, 30, 255}, {230, 200, 80, 255}},
+    {{225, 200, 150, 255}, {20, 50, 110, 255}, {210, 210, 220, 255}},
+    {{210, 175, 125, 255}, {30, 80, 45, 255}, {220, 180, 60, 255}},
+    {{235, 215, 175, 255}, {90, 60, 120, 255}, {240, 230, 200, 255}},
+};
+}  // namespace
+
 void TableScene::Draw(sdl::TableRenderer& table, const sdl::TopDownCamera& camera, float dt, bool showObjects) {
   sdl::TableRenderer::Frame f;
   f.balls = showObjects ? &balls_ : nullptr;
@@ -151,6 +169,12 @@ void TableScene::Draw(sdl::TableRenderer& table, const sdl::TopDownCamera& camer
   f.cue.yawDeg = YawOf(cue_.AimDirection());
   f.cue.offset = stick_.StickOffset();
   f.cue.opacity = guide_.stickColour.a;
+  const bool computersTurn = gm_.AIEnabled && gm_.CurrentTurn() == Players::PlayerTwo;
+  const int material = computersTurn ? 0 : CueStatsManager::Instance().CurrentCueMaterialId();
+  const CueLook& look = CUE_LOOKS[static_cast<size_t>(std::abs(material)) % std::size(CUE_LOOKS)];
+  f.cue.shaft = look.shaft;
+  f.cue.butt = look.butt;
+  f.cue.accent = look.accent;
   f.guide.visible = aiming && guideVisible_ && guide_.linesVisible;
   f.guide.ghostBall = guide_.virtualBall.position;
   f.guide.line1 = guide_.lineRenderer1;
