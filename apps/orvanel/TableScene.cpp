@@ -163,8 +163,10 @@ void TableScene::Draw(sdl::TableRenderer& table, const sdl::TopDownCamera& camer
   sdl::TableRenderer::Frame f;
   f.balls = showObjects ? &balls_ : nullptr;
   f.dt = dt;
+  // While the cue ball is held the stick and the guide stay hidden.
   const bool aiming = showObjects && !cue_.resetDue && !gm_.isGameover;
-  f.cue.visible = aiming && stickVisible_;
+  const bool held = stick_.validCueBallMove;
+  f.cue.visible = aiming && stickVisible_ && !held;
   f.cue.pivot = cue_.cueParent.position;
   f.cue.yawDeg = YawOf(cue_.AimDirection());
   f.cue.offset = stick_.StickOffset();
@@ -175,7 +177,7 @@ void TableScene::Draw(sdl::TableRenderer& table, const sdl::TopDownCamera& camer
   f.cue.shaft = look.shaft;
   f.cue.butt = look.butt;
   f.cue.accent = look.accent;
-  f.guide.visible = aiming && guideVisible_ && guide_.linesVisible;
+  f.guide.visible = aiming && guideVisible_ && guide_.linesVisible && !held;
   f.guide.ghostBall = guide_.virtualBall.position;
   f.guide.line1 = guide_.lineRenderer1;
   f.guide.line2 = guide_.lineRenderer2;

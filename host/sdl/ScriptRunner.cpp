@@ -51,6 +51,7 @@ ScriptRunner::State ScriptRunner::Frame(IScriptTarget& target, double now) {
       case K::Screenshot: {
         std::string err;
         if (!target.Screenshot(s.text, err)) Fail(s, "screenshot failed: " + err);
+        yield = true;  // the picture shows this frame, before any later command acts
         break;
       }
       case K::ExpectText:

@@ -23,8 +23,9 @@ class IScriptTarget {
   virtual std::string VisibleSummary() const { return {}; }
 };
 
-// Runs a script one frame at a time on the loop's clock. Pointer commands take one frame each, so
-// the game sees every press, move and release in its own frame.
+// Runs a script one frame at a time on the loop's clock. Pointer, key and screenshot commands take
+// one frame each, so the game sees every press, move and release in its own frame and a
+// screenshot shows the state the commands before it left.
 class ScriptRunner {
  public:
   enum class State { Running, Finished, Quit, Failed };
