@@ -10,6 +10,7 @@ struct HudLayout {
   explicit HudLayout(float width, float height);
 
   float width, height;
+  float ref;  // the height a 16:9 landscape screen of this width would have: sizes follow it
   float sliderX, sliderTop, sliderWidth, sliderHeight;  // the slider's sliding area
   Vector2 spinButton;  // centre of the spin button
   float spinButtonRadius;

@@ -86,7 +86,7 @@ void HudRenderer::DrawPanel(const HudLayout& l, const PlayerPanelView& v, bool l
 
 void HudRenderer::DrawBanner(const HudLayout& l, const std::string& text) {
   if (text.empty()) return;
-  const int size = std::max(18, static_cast<int>(l.height * 0.035f));
+  const int size = std::max(18, static_cast<int>(l.ref * 0.035f));
   // A banner may carry a second line after a line break.
   const size_t nl = text.find('\n');
   const std::string a = text.substr(0, nl), b = nl == std::string::npos ? "" : text.substr(nl + 1);
@@ -100,7 +100,7 @@ void HudRenderer::DrawBanner(const HudLayout& l, const std::string& text) {
 
 void HudRenderer::DrawMatchOver(const HudLayout& l, const MatchOverBannerView& v) {
   if (!v.visible) return;
-  const int size = std::max(12, static_cast<int>(l.height * 0.09f * std::max(0.2f, v.scale)));
+  const int size = std::max(12, static_cast<int>(l.ref * 0.09f * std::max(0.2f, v.scale)));
   const float cy = l.height * 0.45f;
   const float w = canvas_.MeasureText(v.text, size, true).x + 80.0f;
   canvas_.FillRoundedRect((l.width - w) * 0.5f, cy - static_cast<float>(size) * 0.9f, w, static_cast<float>(size) * 1.9f, 20.0f,
