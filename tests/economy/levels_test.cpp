@@ -3,13 +3,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/account/PersistentConstants.h"
 #include "game/core/DataError.h"
-#include "game/economy/EconomyKeys.h"
 #include "game/economy/XPData.h"
 #include "tests/economy/EconomyFixture.h"
 
 namespace orv::test {
 namespace {
+
+using K = PersistentConstants;
 
 XPDataRoot Table(float magic, std::vector<int32_t> xp, float f1 = 100.0f, float f2 = 1.2f) {
   XPDataRoot r;
@@ -72,8 +74,8 @@ TEST_F(AddXPTest, TwoLevelsAtOnceKeepTheRemainder) {
   stats.AddXP(75);  // 85: 30 to level 2, 50 to level 3, 5 left
   EXPECT_EQ(stats.CurrentLevel(), 3);
   EXPECT_EQ(stats.CurrentXP(), 5);
-  EXPECT_EQ(store.GetInt(keys::CurrentLevel), 3);
-  EXPECT_EQ(store.GetInt(keys::CurrentXP), 5);
+  EXPECT_EQ(store.GetInt(K::CurrentLevel), 3);
+  EXPECT_EQ(store.GetInt(K::CurrentXP), 5);
   EXPECT_FLOAT_EQ(stats.GetXPFillValue(), 5.0f / 80.0f);
 }
 

@@ -3,15 +3,17 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/account/PersistentConstants.h"
 #include "game/core/DataError.h"
 #include "game/economy/CoinText.h"
-#include "game/economy/EconomyKeys.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/RoomFees.h"
 #include "tests/economy/EconomyFixture.h"
 
 namespace orv::test {
 namespace {
+
+using K = PersistentConstants;
 
 Room MakeRoom(int32_t id, int32_t fee, int32_t factor, bool fullBid = false) {
   Room r;
@@ -92,7 +94,7 @@ TEST_F(WalletTest, FreshInstallAffordsTheFirstRooms) {
 }
 
 TEST_F(WalletTest, ChangesSaveAndNotify) {
-  store.SetInt(keys::Chips, 100);
+  store.SetInt(K::Chips, 100);
   int changes = 0;
   auto h = wallet.OnChipsChanged.Subscribe([&] { ++changes; });
   wallet.AddChips(50);
@@ -110,7 +112,7 @@ TEST_F(WalletTest, ChangesSaveAndNotify) {
 }
 
 TEST_F(WalletTest, OnlineEntryFeeChargedAndOwedWhenTheBackendFails) {
-  store.SetInt(keys::Chips, 3000);
+  store.SetInt(K::Chips, 3000);
   const Room room = MakeRoom(2, 500, 2);
   ASSERT_TRUE(ChargeOnlineEntryFee(room, 0, false, true));
   EXPECT_EQ(wallet.Chips(), 2500);
@@ -138,7 +140,7 @@ TEST_F(WalletTest, OnlineEntryFeeChargedAndOwedWhenTheBackendFails) {
 }
 
 TEST_F(WalletTest, PrizeGoesToWalletStatisticsAndBackend) {
-  store.SetInt(keys::Chips, 0);
+  store.SetInt(K::Chips, 0);
   backend.country = "IN";
   XPDataRoot t;
   t.xpData = {100};
@@ -164,13 +166,13 @@ TEST_F(WalletTest, PassAndPlayFee) {
   auto start = [&] { ++started; };
   auto openStore = [&] { ++storeOpened; };
 
-  store.SetInt(keys::Chips, fee - 1);
+  store.SetInt(K::Chips, fee - 1);
   ChargePassAndPlayFee(rooms, start, openStore);
   EXPECT_EQ(storeOpened, 1);
   EXPECT_EQ(started, 0);
   EXPECT_TRUE(backend.currencyCalls.empty());
 
-  store.SetInt(keys::Chips, fee * 3);
+  store.SetInt(K::Chips, fee * 3);
   ChargePassAndPlayFee(rooms, start, openStore);  // unreachable: owed, still starts
   EXPECT_EQ(started, 1);
   EXPECT_EQ(wallet.Chips(), fee * 2);
@@ -246,7 +248,7 @@ class Reconciliation : public EconomyTest {};
 
 TEST_F(Reconciliation, LoginBalanceSettlesTheOfflineDebt) {
   auto& wallet = InventoryManagementSystem::Instance();
-  store.SetInt(keys::Chips, 5);
+  store.SetInt(K::Chips, 5);
   ReconcileCoinBalance(std::nullopt);  // no coins in the answer: nothing changes
   EXPECT_EQ(wallet.Chips(), 5);
 
@@ -256,7 +258,7 @@ TEST_F(Reconciliation, LoginBalanceSettlesTheOfflineDebt) {
   EXPECT_TRUE(backend.currencyCalls[0].add);
   EXPECT_EQ(backend.currencyCalls[0].amount, 50);
 
-  store.SetInt(keys::OfflineCoinsDeducted, 200);
+  store.SetInt(K::OfflineCoinsDeducted, 200);
   ReconcileCoinBalance(1000);  // unreachable: the debt stays owed, not doubled
   EXPECT_EQ(wallet.Chips(), 800);
   EXPECT_EQ(OfflineCoinsDeducted(), 200);
