@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "game/account/PersistentConstants.h"
 #include "game/core/DataError.h"
+#include "game/economy/DataCheck.h"
 #include "game/economy/XPData.h"
 #include "tests/economy/EconomyFixture.h"
 
@@ -130,10 +128,7 @@ TEST(XPDataFactory, BadTablesNameTheField) {
 }
 
 TEST(ShippedLevels, ClimbTakesWeeksAndHasSixLeagues) {
-  std::ifstream in(std::string(ORVANEL_DATA_SOURCE_DIR) + "/XPData.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  const XPData data(XPDataFactory::Parse(text.str(), "XPData.json"));
+  const XPData data(XPDataFactory::Parse(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "XPData.json"), "XPData.json"));
   const auto& ranks = data.Root().ranks;
   ASSERT_GE(ranks.name.size(), 6u);
   // A busy day is about forty matches at the best room's win XP.

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "game/account/PersistentConstants.h"
 #include "game/core/DataError.h"
 #include "game/economy/CoinText.h"
+#include "game/economy/DataCheck.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/RoomFees.h"
 #include "tests/economy/EconomyFixture.h"
@@ -23,13 +21,6 @@ Room MakeRoom(int32_t id, int32_t fee, int32_t factor, bool fullBid = false) {
   r.costDetails.PrizeFactor = factor;
   r.costDetails.isFullBid = fullBid;
   return r;
-}
-
-std::string ReadData(const char* name) {
-  std::ifstream in(std::string(ORVANEL_DATA_SOURCE_DIR) + "/" + name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(CoinText, ThousandsSeparators) {
@@ -85,8 +76,9 @@ class WalletTest : public EconomyTest {
 };
 
 TEST_F(WalletTest, FreshInstallAffordsTheFirstRooms) {
-  wallet.Build(ReadData("Inventory.json"));
-  const RoomData rooms(RoomManagerFactory::Parse(ReadData("RoomData.json"), "RoomData.json"));
+  wallet.Build(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "Inventory.json"));
+  const RoomData rooms(
+      RoomManagerFactory::Parse(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "RoomData.json"), "RoomData.json"));
   const auto vs = rooms.GetAllOnlineRoomDetailsList(OptionType::Vs);
   ASSERT_GE(vs.size(), 2u);
   EXPECT_GE(wallet.Chips(), vs[1].costDetails.EntryFee);
@@ -159,7 +151,8 @@ TEST_F(WalletTest, PrizeGoesToWalletStatisticsAndBackend) {
 }
 
 TEST_F(WalletTest, PassAndPlayFee) {
-  const RoomData rooms(RoomManagerFactory::Parse(ReadData("RoomData.json"), "RoomData.json"));
+  const RoomData rooms(
+      RoomManagerFactory::Parse(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "RoomData.json"), "RoomData.json"));
   const int32_t fee = rooms.PracticeFee();
   ASSERT_GT(fee, 0);
   int started = 0, storeOpened = 0;
@@ -187,7 +180,8 @@ TEST_F(WalletTest, PassAndPlayFee) {
 }
 
 TEST(RoomCatalogue, QueriesOnTheShippedRooms) {
-  const RoomData rooms(RoomManagerFactory::Parse(ReadData("RoomData.json"), "RoomData.json"));
+  const RoomData rooms(
+      RoomManagerFactory::Parse(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "RoomData.json"), "RoomData.json"));
   const auto vs = rooms.GetAllOnlineRoomDetailsList(OptionType::Vs);
   const auto tour = rooms.GetAllOnlineRoomDetailsList(OptionType::Tournament);
   ASSERT_EQ(tour.size(), 4u);
