@@ -44,10 +44,7 @@ GameConfig::GameConfig() { ComputeCameraLimits(ScreenAspect()); }
 
 void GameConfig::InitViewedEvents(const std::vector<std::string>& eventIdsByDate) {
   currentEvents = eventIdsByDate;
-  viewdEvents.clear();
-  for (auto& id : SplitText(PersistentManager::GetString(K::ViewedEvents, ""), ",")) {
-    if (!id.empty()) viewdEvents.push_back(std::move(id));
-  }
+  viewdEvents = SplitNonEmpty(PersistentManager::GetString(K::ViewedEvents, ""));
 }
 
 void GameConfig::AddViewdEvent(std::string_view eventID) {

@@ -44,6 +44,7 @@ struct PersistentConstants {
   static constexpr const char* Player2Name = "com.vantorel.player2name";
 
   // Economy and cue collection (comma-joined lists where noted).
+  static constexpr const char* Chips = "chips";  // the wallet's coin balance
   static constexpr const char* OfflineCoinsDeducted = "OfflineCoinsDeducted";
   static constexpr const char* CurrentCueIDs = "CurrentCueIDs";  // int list
   static constexpr const char* ActiveCueID = "ActiveCueID";      // decimal text
@@ -68,6 +69,8 @@ struct PersistentConstants {
   static constexpr const char* NotificationDate = "Date";  // suffix after a reminder's schedule id
 
   // Backend statistic names.
+  static constexpr const char* StatXP = "XP";
+  static constexpr const char* StatLevel = "Level";
   static constexpr const char* CoinsWon = "CoinsWon";
   static constexpr const char* OverallGamesWon = "OverallGamesWon";
   static constexpr const char* TournamentGamesWon = "TournamentGamesWon";

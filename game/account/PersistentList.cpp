@@ -20,4 +20,18 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view delim
   }
 }
 
+std::vector<std::string> SplitNonEmpty(std::string_view text) {
+  std::vector<std::string> pieces = SplitText(text, ",");
+  std::erase_if(pieces, [](const std::string& piece) { return piece.empty(); });
+  return pieces;
+}
+
+std::optional<int32_t> ParseInt(std::string_view text) {
+  int32_t v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
+  return v;
+}
+
 }  // namespace orv

@@ -1,5 +1,6 @@
 #pragma once
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,12 @@ namespace orv {
 // Splits text at every occurrence of delimiter (one or more characters), keeping empty pieces.
 // An empty delimiter gives the whole text as one piece.
 std::vector<std::string> SplitText(std::string_view text, std::string_view delimiter);
+
+// Splits text on ","; empty pieces are skipped.
+std::vector<std::string> SplitNonEmpty(std::string_view text);
+
+// Parses a whole text as a decimal 32-bit integer; nothing for any other text.
+std::optional<int32_t> ParseInt(std::string_view text);
 
 // The text form of one list item: texts as they are, numbers in locale-independent form.
 inline std::string ListItemText(const std::string& item) { return item; }

@@ -4,16 +4,19 @@
 #include <array>
 #include <cmath>
 
+#include "game/account/PersistentConstants.h"
+#include "game/account/PersistentList.h"
+#include "game/account/PersistentManager.h"
 #include "game/core/JsonFields.h"
-#include "game/economy/EconomyKeys.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/PlayerStatsManager.h"
-#include "game/economy/Prefs.h"
 #include "game/platform/Backend.h"
 #include "game/platform/Log.h"
 
 namespace orv {
 namespace {
+using K = PersistentConstants;
+
 constexpr std::array<std::string_view, ACHIEVEMENT_TYPE_COUNT> TYPE_NAMES{
     "None",      "KnockoutKing",     "HallOfFame",  "StripesKing", "SolidsKing", "KingOfPots",
     "SpinMaster", "ConnectSocialnet", "EventMaster", "Challenger",  "FirstTaste", "FindAndDestroy"};
@@ -41,7 +44,7 @@ bool Parse(std::string_view text, AchievementType& out) {
 }
 
 std::string AchievementCountKey(AchievementType type) {
-  return std::string(keys::AchievementCountPrefix) + std::string(ToString(type));
+  return std::string(K::AchievementCount) + std::string(ToString(type));
 }
 
 AchievementManager& AchievementManager::Instance() {
@@ -101,7 +104,7 @@ std::vector<Achievement> AchievementManager::GetAchievementWithGroupID(Achieveme
 }
 
 int32_t AchievementManager::GetAchievementCountFor(AchievementType type) const {
-  return prefs::GetInt(AchievementCountKey(type), 0);
+  return PersistentManager::GetInt(AchievementCountKey(type), 0);
 }
 
 void AchievementManager::CheckForUnlock(AchievementType type, int32_t count) {
@@ -120,13 +123,13 @@ void AchievementManager::WriteCounter(AchievementType type, int32_t value) {
 
 void AchievementManager::ReportAchievementToGroupWithID(AchievementType type, int32_t count) {
   CheckForUnlock(type, count);
-  prefs::IncrementByCount(AchievementCountKey(type), count);
+  PersistentManager::IncrementByCount(AchievementCountKey(type), count);
   WriteCounter(type, GetAchievementCountFor(type));
 }
 
 void AchievementManager::ReportAchievementToGroupWithID(AchievementType type) {
   CheckForUnlock(type, 1);
-  prefs::SetInt(AchievementCountKey(type), 1);
+  PersistentManager::SetInt(AchievementCountKey(type), 1);
   WriteCounter(type, 1);
 }
 
@@ -137,10 +140,10 @@ void AchievementManager::UnlockAchievement(int32_t id) {
 
 void AchievementManager::ClaimAchievement(int32_t id) {
   claimedAchievementsList.push_back(id);
-  const std::string text = prefs::JoinInts(claimedAchievementsList);
-  prefs::SaveString(keys::AchievementClaimed, text);
-  prefs::Save();
-  Backend().UpdatePlayerDataString({{keys::AchievementClaimed, text}});
+  const std::string text = JoinList(claimedAchievementsList);
+  PersistentManager::SaveString(K::AchievementClaimed, text);
+  PersistentManager::Save();
+  Backend().UpdatePlayerDataString({{K::AchievementClaimed, text}});
 }
 
 bool AchievementManager::HasClaimed(int32_t id) const {
@@ -165,8 +168,8 @@ bool AchievementManager::ClaimAchievementReward(int32_t id) {
 
 void AchievementManager::FillClaimedAchievements() {
   claimedAchievementsList.clear();
-  for (const std::string& item : prefs::SplitNonEmpty(prefs::GetString(keys::AchievementClaimed, ""))) {
-    if (auto id = prefs::ParseInt(item)) {
+  for (const std::string& item : SplitNonEmpty(PersistentManager::GetString(K::AchievementClaimed, ""))) {
+    if (auto id = ParseInt(item)) {
       claimedAchievementsList.push_back(*id);
     } else {
       Log().Error("Claimed achievement id is not a number: " + item);
@@ -175,13 +178,13 @@ void AchievementManager::FillClaimedAchievements() {
 }
 
 bool AchievementManager::OverrideAchievements(std::string_view key, std::string_view value) {
-  if (key.find(keys::AchievementCountPrefix) == std::string_view::npos) return false;
-  if (auto count = prefs::ParseInt(value)) prefs::SetInt(key, *count);
+  if (key.find(K::AchievementCount) == std::string_view::npos) return false;
+  if (auto count = ParseInt(value)) PersistentManager::SetInt(key, *count);
   return true;
 }
 
 void AchievementManager::OverrideAchievementClaimed(std::string_view key, std::string_view value) {
-  prefs::SaveString(key, value);
+  PersistentManager::SaveString(key, value);
   FillClaimedAchievements();
 }
 

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
-#include "game/economy/EconomyKeys.h"
+#include "game/account/PersistentConstants.h"
+#include "game/account/PersistentManager.h"
 #include "game/economy/InventoryManagementSystem.h"
-#include "game/economy/Prefs.h"
 
 namespace orv {
+
+using K = PersistentConstants;
 
 CoinDeduction& CoinDeduction::Instance() {
   static CoinDeduction instance;
   return instance;
 }
 
-int32_t OfflineCoinsDeducted() { return prefs::GetInt(keys::OfflineCoinsDeducted, 0); }
+int32_t OfflineCoinsDeducted() { return PersistentManager::GetInt(K::OfflineCoinsDeducted, 0); }
 
 void CoinDeduction::Charge(int32_t amount, std::function<void(bool)> done, bool oweOnFailure) {
   pending.push_back({amount, std::move(done), oweOnFailure});
@@ -26,7 +28,7 @@ void CoinDeduction::Finish(bool succeeded) {
   if (pending.empty()) return;
   Entry e = std::move(pending.front());
   pending.pop_front();
-  if (!succeeded && e.oweOnFailure) prefs::IncrementByCount(keys::OfflineCoinsDeducted, e.amount);
+  if (!succeeded && e.oweOnFailure) PersistentManager::IncrementByCount(K::OfflineCoinsDeducted, e.amount);
   IBackend& backend = Backend();
   if (pending.empty() && backend.virtualCurrencyListener == this) backend.virtualCurrencyListener = nullptr;
   if (e.done) e.done(succeeded);
@@ -50,7 +52,7 @@ void ReconcileCoinBalance(std::optional<int32_t> backendBalance) {
   // Only the amount charged now is cleared: fees owed while this call was out stay owed.
   CoinDeduction::Instance().Charge(
       debt, [debt](bool succeeded) {
-        if (succeeded) prefs::IncrementByCount(keys::OfflineCoinsDeducted, -debt);
+        if (succeeded) PersistentManager::IncrementByCount(K::OfflineCoinsDeducted, -debt);
       },
       false);
 }

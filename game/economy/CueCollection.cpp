@@ -5,18 +5,19 @@
 #include <optional>
 
 #include "game/account/PersistentConstants.h"
-#include "game/economy/EconomyKeys.h"
-#include "game/economy/Prefs.h"
+#include "game/account/PersistentList.h"
+#include "game/account/PersistentManager.h"
 #include "game/platform/Log.h"
 
 namespace orv {
 namespace {
+using K = PersistentConstants;
 
 // The integers of a list text; nothing when any item is not a number.
 std::optional<std::vector<int32_t>> ReadInts(const char* key, const char* fallback) {
   std::vector<int32_t> out;
-  for (const auto& item : prefs::SplitNonEmpty(prefs::GetString(key, fallback))) {
-    auto v = prefs::ParseInt(item);
+  for (const auto& item : SplitNonEmpty(PersistentManager::GetString(key, fallback))) {
+    auto v = ParseInt(item);
     if (!v) {
       Log().Error(std::string("Cue list ") + key + " holds a value that is not a number: " + item);
       return std::nullopt;
@@ -28,8 +29,8 @@ std::optional<std::vector<int32_t>> ReadInts(const char* key, const char* fallba
 
 std::vector<int32_t> ReadIntsSkippingBad(const char* key, const char* fallback) {
   std::vector<int32_t> out;
-  for (const auto& item : prefs::SplitNonEmpty(prefs::GetString(key, fallback))) {
-    if (auto v = prefs::ParseInt(item)) {
+  for (const auto& item : SplitNonEmpty(PersistentManager::GetString(key, fallback))) {
+    if (auto v = ParseInt(item)) {
       out.push_back(*v);
     } else {
       Log().Error(std::string("Cue list ") + key + " holds a value that is not a number: " + item);
@@ -41,11 +42,11 @@ std::vector<int32_t> ReadIntsSkippingBad(const char* key, const char* fallback) 
 }  // namespace
 
 UserCollections UserCollections::Deserialize() {
-  const std::vector<int32_t> ids = ReadIntsSkippingBad(keys::CurrentCueIDs, "1");
-  const auto prices = ReadInts(keys::Price, "0");
-  const auto shots = ReadInts(keys::ShotsPlayed, "0");
-  const std::vector<int32_t> recharge = ReadIntsSkippingBad(keys::AutoRecharge, "0");
-  const auto active = prefs::ParseInt(prefs::GetString(keys::ActiveCueID, "1"));
+  const std::vector<int32_t> ids = ReadIntsSkippingBad(K::CurrentCueIDs, "1");
+  const auto prices = ReadInts(K::Price, "0");
+  const auto shots = ReadInts(K::ShotsPlayed, "0");
+  const std::vector<int32_t> recharge = ReadIntsSkippingBad(K::AutoRecharge, "0");
+  const auto active = ParseInt(PersistentManager::GetString(K::ActiveCueID, "1"));
   UserCollections c;
   for (size_t i = 0; i < ids.size(); ++i) {
     UserCollection e;
@@ -67,16 +68,16 @@ PlayerDataMap UserCollections::ToPlayerData() const {
     shots.push_back(e.ShotsPlayed);
     if (e.AutoRecharge) recharge.push_back(e.CueID);
   }
-  return {{keys::CurrentCueIDs, prefs::JoinInts(ids)},
-          {keys::Price, prefs::JoinInts(prices)},
-          {keys::ActiveCueID, std::to_string(ActiveId())},
-          {keys::ShotsPlayed, prefs::JoinInts(shots)},
-          {keys::AutoRecharge, prefs::JoinInts(recharge)}};
+  return {{K::CurrentCueIDs, JoinList(ids)},
+          {K::Price, JoinList(prices)},
+          {K::ActiveCueID, std::to_string(ActiveId())},
+          {K::ShotsPlayed, JoinList(shots)},
+          {K::AutoRecharge, JoinList(recharge)}};
 }
 
 void UserCollections::Serialize() const {
-  for (const auto& [key, text] : ToPlayerData()) prefs::SaveString(key, text);
-  prefs::Save();
+  for (const auto& [key, text] : ToPlayerData()) PersistentManager::SaveString(key, text);
+  PersistentManager::Save();
 }
 
 bool UserCollections::IsPurchased(int32_t id) const {

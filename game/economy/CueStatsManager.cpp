@@ -7,7 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/account/PersistentConstants.h"
-#include "game/economy/Prefs.h"
+#include "game/account/PersistentList.h"
+#include "game/account/PersistentManager.h"
 #include "game/platform/Backend.h"
 #include "game/platform/Log.h"
 
@@ -172,7 +173,7 @@ void CueStatsManager::Init(std::string_view catalogueJson) {
     Log().Error(e.what());
   }
   PurchaseCueWithId(1, 0);
-  const auto active = prefs::ParseInt(prefs::GetString(PersistentConstants::ActiveCueID, "1"));
+  const auto active = ParseInt(PersistentManager::GetString(PersistentConstants::ActiveCueID, "1"));
   // A stored active id that is missing from the catalogue falls back to the starter cue.
   if (active && SetCurrentCueWithID(*active)) return;
   if (!SetCurrentCueWithID(1) && !localCues.Cues.empty()) SetCurrentCueWithID(localCues.Cues.front().cueID);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/account/PersistentConstants.h"
+#include "game/account/PersistentManager.h"
 #include "game/core/JsonFields.h"
-#include "game/economy/EconomyKeys.h"
-#include "game/economy/Prefs.h"
 
 namespace orv {
+
+using K = PersistentConstants;
 
 InventoryManagementSystem& InventoryManagementSystem::Instance() {
   static InventoryManagementSystem instance;
@@ -20,7 +22,7 @@ int32_t InventoryManagementSystem::ParseInitialChips(std::string_view json, cons
   const auto& items = root.Array("items");
   for (size_t i = 0; i < items.size(); ++i) {
     const JsonFields item = root.Element("items", i);
-    if (item.String("id") != keys::Chips) continue;
+    if (item.String("id") != K::Chips) continue;
     const int32_t q = item.Int("initialQuantity");
     if (q < 0) item.Fail("initialQuantity", "must not be negative");
     return q;
@@ -32,11 +34,11 @@ void InventoryManagementSystem::Build(std::string_view json, const std::string& 
   initialChips = ParseInitialChips(json, source);
 }
 
-int32_t InventoryManagementSystem::Chips() const { return prefs::GetInt(keys::Chips, initialChips); }
+int32_t InventoryManagementSystem::Chips() const { return PersistentManager::GetInt(K::Chips, initialChips); }
 
 void InventoryManagementSystem::Store(int64_t balance) {
   balance = std::clamp<int64_t>(balance, 0, std::numeric_limits<int32_t>::max());
-  prefs::SetInt(keys::Chips, static_cast<int32_t>(balance));
+  PersistentManager::SetInt(K::Chips, static_cast<int32_t>(balance));
   SaveGame();
 }
 
@@ -55,6 +57,6 @@ bool InventoryManagementSystem::DecreaseChipsByAmount(int32_t amount) {
 
 void InventoryManagementSystem::OverrideChips(int32_t amount) { Store(amount); }
 
-void InventoryManagementSystem::SaveGame() { prefs::Save(); }
+void InventoryManagementSystem::SaveGame() { PersistentManager::Save(); }
 
 }  // namespace orv

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "game/account/PersistentConstants.h"
+#include "game/account/PersistentList.h"
+#include "game/account/PersistentManager.h"
 #include "game/economy/AchievementManager.h"
-#include "game/economy/EconomyKeys.h"
-#include "game/economy/Prefs.h"
 #include "game/economy/RewardManager.h"
 #include "game/economy/RoomData.h"
 #include "game/events/EventsManager.h"
@@ -15,21 +16,23 @@
 
 namespace orv {
 
+using K = PersistentConstants;
+
 PlayerStatsManager& PlayerStatsManager::Instance() {
   static PlayerStatsManager instance;
   return instance;
 }
 
-int32_t PlayerStatsManager::TotalGames() const { return prefs::GetInt(keys::TotalGames, 0); }
-int32_t PlayerStatsManager::GamesWon() const { return prefs::GetInt(keys::GamesWon, 0); }
-int32_t PlayerStatsManager::PerfectWins() const { return prefs::GetInt(keys::PerfectWins, 0); }
-int32_t PlayerStatsManager::WinStreak() const { return prefs::GetInt(keys::WinStreak, 0); }
-int32_t PlayerStatsManager::BallsPotted() const { return prefs::GetInt(keys::BallsPotted, 0); }
-int32_t PlayerStatsManager::TournamentsWon() const { return prefs::GetInt(keys::TournamentsWon, 0); }
-int32_t PlayerStatsManager::TotalNewsCount() const { return prefs::GetInt(keys::TotalNewsCount, 0); }
-void PlayerStatsManager::SetTotalNewsCount(int32_t count) { prefs::SetInt(keys::TotalNewsCount, count); }
-int32_t PlayerStatsManager::CurrentXP() const { return prefs::GetInt(keys::CurrentXP, 0); }
-int32_t PlayerStatsManager::CurrentLevel() const { return prefs::GetInt(keys::CurrentLevel, 1); }
+int32_t PlayerStatsManager::TotalGames() const { return PersistentManager::GetInt(K::TotalGames, 0); }
+int32_t PlayerStatsManager::GamesWon() const { return PersistentManager::GetInt(K::GamesWon, 0); }
+int32_t PlayerStatsManager::PerfectWins() const { return PersistentManager::GetInt(K::PerfectWins, 0); }
+int32_t PlayerStatsManager::WinStreak() const { return PersistentManager::GetInt(K::WinStreak, 0); }
+int32_t PlayerStatsManager::BallsPotted() const { return PersistentManager::GetInt(K::BallsPotted, 0); }
+int32_t PlayerStatsManager::TournamentsWon() const { return PersistentManager::GetInt(K::TournamentsWon, 0); }
+int32_t PlayerStatsManager::TotalNewsCount() const { return PersistentManager::GetInt(K::TotalN, 0); }
+void PlayerStatsManager::SetTotalNewsCount(int32_t count) { PersistentManager::SetInt(K::TotalN, count); }
+int32_t PlayerStatsManager::CurrentXP() const { return PersistentManager::GetInt(K::CurrentXP, 0); }
+int32_t PlayerStatsManager::CurrentLevel() const { return PersistentManager::GetInt(K::CurrentLevel, 1); }
 std::string PlayerStatsManager::CurrentRank() const { return xpData.GetCurrentRank(CurrentLevel()); }
 
 int32_t PlayerStatsManager::GetXPRequiredForNextLevelString() const {
@@ -44,17 +47,17 @@ float PlayerStatsManager::GetXPFillValue() const {
 void PlayerStatsManager::AddXP(int32_t amount) {
   int64_t xp = int64_t{CurrentXP()} + amount;
   int32_t level = CurrentLevel();
-  prefs::SetInt(keys::CurrentXP, static_cast<int32_t>(std::clamp<int64_t>(xp, INT32_MIN, INT32_MAX)));
+  PersistentManager::SetInt(K::CurrentXP, static_cast<int32_t>(std::clamp<int64_t>(xp, INT32_MIN, INT32_MAX)));
   for (;;) {
     const int32_t need = xpData.GetXPForLevel(level + 1);
     // A requirement of zero (no table yet) must not climb without end.
     if (need <= 0 || xp < need || level == INT32_MAX) break;
     ++level;
     xp -= need;
-    prefs::SetInt(keys::CurrentLevel, level);
-    prefs::SetInt(keys::CurrentXP, static_cast<int32_t>(xp));
+    PersistentManager::SetInt(K::CurrentLevel, level);
+    PersistentManager::SetInt(K::CurrentXP, static_cast<int32_t>(xp));
   }
-  prefs::Save();
+  PersistentManager::Save();
 }
 
 bool PlayerStatsManager::CheckLevelUp(const LevelSnapshot& before) {
@@ -63,11 +66,11 @@ bool PlayerStatsManager::CheckLevelUp(const LevelSnapshot& before) {
   return true;
 }
 
-void PlayerStatsManager::OverrideXP(int32_t xp) { prefs::SetInt(keys::CurrentXP, xp); }
-void PlayerStatsManager::OverrideLevel(int32_t level) { prefs::SetInt(keys::CurrentLevel, level); }
+void PlayerStatsManager::OverrideXP(int32_t xp) { PersistentManager::SetInt(K::CurrentXP, xp); }
+void PlayerStatsManager::OverrideLevel(int32_t level) { PersistentManager::SetInt(K::CurrentLevel, level); }
 
 void PlayerStatsManager::SendXPAndLevel() {
-  Backend().UpdatePlayerStatistics({{keys::StatXP, CurrentXP()}, {keys::StatLevel, CurrentLevel()}});
+  Backend().UpdatePlayerStatistics({{K::StatXP, CurrentXP()}, {K::StatLevel, CurrentLevel()}});
 }
 
 void PlayerStatsManager::OnGameOver(Players winner, const Room& currentRoom, int32_t totalBallsPocketed,
@@ -103,29 +106,29 @@ void PlayerStatsManager::OnGameOver(Players winner, const Room& currentRoom, int
 }
 
 void PlayerStatsManager::AddWin() {
-  prefs::IncrementByCount(keys::GamesWon, 1);
-  prefs::IncrementByCount(keys::WinStreak, 1);
+  PersistentManager::IncrementByCount(K::GamesWon, 1);
+  PersistentManager::IncrementByCount(K::WinStreak, 1);
   auto& achievements = AchievementManager::Instance();
   achievements.ReportAchievementToGroupWithID(AchievementType::FindAndDestroy, 1);
   achievements.ReportAchievementToGroupWithID(AchievementType::FirstTaste);
-  Backend().UpdatePlayerStatistics({{keys::OverallGamesWon, 1}});
-  Backend().UpdatePlayerDataString({{keys::GamesWon, std::to_string(GamesWon())}});
+  Backend().UpdatePlayerStatistics({{K::OverallGamesWon, 1}});
+  Backend().UpdatePlayerDataString({{K::GamesWon, std::to_string(GamesWon())}});
 }
 
 void PlayerStatsManager::AddPerfectWin() {
-  prefs::IncrementByCount(keys::PerfectWins, 1);
+  PersistentManager::IncrementByCount(K::PerfectWins, 1);
   AchievementManager::Instance().ReportAchievementToGroupWithID(AchievementType::KnockoutKing, 1);
-  Backend().UpdatePlayerStatistics({{keys::PerfectWins, 1}});
+  Backend().UpdatePlayerStatistics({{K::PerfectWins, 1}});
 }
 
 void PlayerStatsManager::IncreamentTotalGames() {
-  prefs::IncrementByCount(keys::TotalGames, 1);
+  PersistentManager::IncrementByCount(K::TotalGames, 1);
   AchievementManager::Instance().ReportAchievementToGroupWithID(AchievementType::Challenger, 1);
-  Backend().UpdatePlayerDataString({{keys::TotalGames, std::to_string(TotalGames())}});
+  Backend().UpdatePlayerDataString({{K::TotalGames, std::to_string(TotalGames())}});
 }
 
 void PlayerStatsManager::AddBallAfterPot(int32_t amount) {
-  prefs::IncrementByCount(keys::BallsPotted, amount);
+  PersistentManager::IncrementByCount(K::BallsPotted, amount);
   auto& achievements = AchievementManager::Instance();
   if (currentMatch.gameMode == GameModes::PlayOnline) {
     const MatchPlayerRecord& me = currentMatch.Of(currentMatch.localPlayer);
@@ -133,11 +136,11 @@ void PlayerStatsManager::AddBallAfterPot(int32_t amount) {
     achievements.ReportAchievementToGroupWithID(AchievementType::SolidsKing, me.solidsPotted);
   }
   achievements.ReportAchievementToGroupWithID(AchievementType::KingOfPots, amount);
-  Backend().UpdatePlayerDataString({{keys::BallsPotted, std::to_string(BallsPotted())}});
+  Backend().UpdatePlayerDataString({{K::BallsPotted, std::to_string(BallsPotted())}});
 }
 
 void PlayerStatsManager::IncrementTournamentsWon() {
-  prefs::IncrementByCount(keys::TournamentsWon, 1);
+  PersistentManager::IncrementByCount(K::TournamentsWon, 1);
   if (!currentMatch.tournamentLB.empty()) {
     const Events* event = EventsManagerFactory::Instance()->GetEventDetailsForId(currentMatch.tournamentId);
     if (event && !event->leaderboardID.empty()) {
@@ -146,12 +149,12 @@ void PlayerStatsManager::IncrementTournamentsWon() {
     }
   } else {
     Log().Info("Reporting in else");
-    Backend().UpdatePlayerStatistics({{keys::TournamentGamesWon, 3}, {keys::MonthlyRewardAndRecognition, 3}});
+    Backend().UpdatePlayerStatistics({{K::TournamentGamesWon, 3}, {K::MonthlyRewardAndRecognition, 3}});
   }
   AchievementManager::Instance().ReportAchievementToGroupWithID(AchievementType::HallOfFame, 1);
 }
 
-void PlayerStatsManager::ResetWinStreak() { prefs::SetInt(keys::WinStreak, 0); }
+void PlayerStatsManager::ResetWinStreak() { PersistentManager::SetInt(K::WinStreak, 0); }
 
 float PlayerStatsManager::GetWinPercentage() const {
   const int32_t total = TotalGames();
@@ -161,31 +164,31 @@ float PlayerStatsManager::GetWinPercentage() const {
 void PlayerStatsManager::OverrideData(std::string_view key, std::string_view value) {
   auto& achievements = AchievementManager::Instance();
   if (achievements.OverrideAchievements(key, value)) return;
-  if (key == keys::GamesWon || key == keys::TotalGames || key == keys::BallsPotted || key == keys::PerfectWins) {
-    if (auto n = prefs::ParseInt(value)) {
-      prefs::SetInt(key, *n);
+  if (key == K::GamesWon || key == K::TotalGames || key == K::BallsPotted || key == K::PerfectWins) {
+    if (auto n = ParseInt(value)) {
+      PersistentManager::SetInt(key, *n);
     } else {
       // The game always writes these as decimal text; anything else is not trusted over the
       // local figure.
       Log().Error("Player data " + std::string(key) + " is not a number; the local value stays");
     }
-  } else if (key == keys::AchievementClaimed) {
+  } else if (key == K::AchievementClaimed) {
     achievements.OverrideAchievementClaimed(key, value);
-  } else if (key == keys::Rewards) {
+  } else if (key == K::Rewards) {
     try {
       RewardManager::Instance().Build(value);
     } catch (const std::exception& e) {
       Log().Info(std::string("Exception ") + e.what());
     }
-  } else if (key == keys::ReadNews) {
+  } else if (key == K::ReadNews) {
     AddReadNewsToList(value);
   } else {
-    prefs::SaveString(key, value);
+    PersistentManager::SaveString(key, value);
   }
 }
 
 void PlayerStatsManager::AddReadNewsToList(std::string_view text) {
-  for (auto& id : prefs::SplitNonEmpty(text)) readNewsList.push_back(std::move(id));
+  for (auto& id : SplitNonEmpty(text)) readNewsList.push_back(std::move(id));
 }
 
 std::string PlayerStatsManager::GetSplitListOfBallsPocketed(const std::vector<BallId>& balls) {

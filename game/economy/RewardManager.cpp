@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "game/account/PersistentConstants.h"
 #include "game/core/JsonFields.h"
-#include "game/economy/EconomyKeys.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/PlayerStatsManager.h"
 #include "game/platform/Backend.h"
 
 namespace orv {
+
+using K = PersistentConstants;
 
 RewardManager& RewardManager::Instance() {
   static RewardManager instance;
@@ -56,7 +58,7 @@ bool RewardManager::ClaimReward(std::string_view id, std::function<void(const Re
   it->claimed = true;
   const Reward reward = *it;
   Backend().UpdateRewardDataString(
-      {{keys::Rewards, ToJson(list)}},
+      {{K::Rewards, ToJson(list)}},
       [reward, done = std::move(done)] {
         InventoryManagementSystem::Instance().AddChips(reward.coins);
         PlayerStatsManager& stats = PlayerStatsManager::Instance();

@@ -1,14 +1,16 @@
 #include "game/economy/RoomFees.h"
 
+#include "game/account/PersistentConstants.h"
 #include "game/economy/CoinDeduction.h"
 #include "game/economy/CoinText.h"
-#include "game/economy/EconomyKeys.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/PlayerStatsManager.h"
 #include "game/platform/Analytics.h"
 #include "game/platform/Backend.h"
 
 namespace orv {
+
+using K = PersistentConstants;
 
 RoomCard RoomCardFor(const Room& room, int32_t balance) {
   RoomCard card;
@@ -72,9 +74,9 @@ void GivePrizeAmountToWinner(int32_t prize) {
   InventoryManagementSystem::Instance().AddChips(prize);
   IBackend& backend = Backend();
   const std::string league = PlayerStatsManager::Instance().CurrentRank();
-  backend.UpdatePlayerStatistics({{keys::CoinsWon, prize},
-                                  {backend.CountryCode() + keys::CoinsWon, prize},
-                                  {league + keys::CoinsWon, prize}});
+  backend.UpdatePlayerStatistics({{K::CoinsWon, prize},
+                                  {backend.CountryCode() + K::CoinsWon, prize},
+                                  {league + K::CoinsWon, prize}});
   backend.AddUserVirtualCurrency(prize);
 }
 

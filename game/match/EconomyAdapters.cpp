@@ -2,7 +2,7 @@
 
 #include "game/account/GameConfig.h"
 #include "game/economy/InventoryManagementSystem.h"
-#include "game/economy/MatchOutcome.h"
+#include "game/economy/MatchOutcomeFrom.h"
 #include "game/economy/PlayerStatsManager.h"
 #include "game/economy/RoomData.h"
 #include "game/economy/RoomFees.h"
@@ -11,33 +11,10 @@
 #include "game/platform/Backend.h"
 
 namespace orv {
-namespace {
-MatchOutcome OutcomeOf(GameManager& gm) {
-  MatchOutcome m;
-  m.localPlayer = gm.LocalPlayer();
-  m.gameMode = gm.GameMode;
-  m.isTournament = gm.isTournament;
-  m.tournamentId = gm.TournamentId;
-  m.tournamentLB = gm.tournamentLB;
-  m.spinCount = gm.spinCount;
-  for (Players p : {Players::PlayerOne, Players::PlayerTwo}) {
-    const PlayerProfile* prof = gm.GetPlayerProfileForPlayer(p);
-    if (!prof) continue;
-    MatchPlayerRecord& r = m.players[p == Players::PlayerTwo ? 1 : 0];
-    r.score = prof->Score();
-    r.solidsPotted = prof->pocketedSolidBallCount;
-    r.stripesPotted = prof->pocketedStripeBallCount;
-    r.ballType = prof->PlayerBallType;
-    r.pocketedBalls = prof->ballsPocketed;
-    r.pocketed8Ball = prof->pocketedblackBallCount > 0;
-  }
-  return m;
-}
-}  // namespace
-
 void EconomyResults::OnGameOver(Players winner, int roomId, int totalBallsPocketed) {
   const Room* room = rooms_ ? rooms_->GetOnlineRoomDetails(roomId) : nullptr;
-  PlayerStatsManager::Instance().OnGameOver(winner, room ? *room : Room{}, totalBallsPocketed, OutcomeOf(gm_));
+  PlayerStatsManager::Instance().OnGameOver(winner, room ? *room : Room{}, totalBallsPocketed,
+                                            MatchOutcomeFrom(gm_, gm_.LocalPlayer()));
 }
 int EconomyResults::XPForCurrentRoom() const { return PlayerStatsManager::Instance().GetXPForCurrentRoom(); }
 int EconomyResults::CurrentLevel() const { return PlayerStatsManager::Instance().CurrentLevel(); }

@@ -98,7 +98,10 @@ void CueController::ApplyForceToCueBall(float normalizedForce) {
   GameInput::spin = {R2(GameInput::spin.x), R2(GameInput::spin.y)};
   if (IsOnline() && (GameInput::spin.x > SPIN_COUNT_THRESHOLD || GameInput::spin.y > SPIN_COUNT_THRESHOLD))
     flow_.IncrementSpinCount();
-  SetCueBallSpin(speed, cue.force, cue.spin);
+  // The factors come from the rounded velocity, the one the stroke record carries: the receiving
+  // device has only that, and a speed a few 1e-5 apart can fall in another band near 0.28 F or
+  // 0.42 F, so both devices would spin the cue ball differently.
+  SetCueBallSpin(ball->velocity.Magnitude(), cue.force, cue.spin);
   ball->OnHit();
   CueHitInfoManager::Instance().cueHitInfo = {ball->velocity, ballManager.balls.front().ball.position, GameInput::spin,
                                               cue.force, cue.spin};

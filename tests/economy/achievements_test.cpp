@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "game/account/PersistentConstants.h"
 #include "game/core/DataError.h"
-#include "game/economy/EconomyKeys.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "tests/economy/EconomyFixture.h"
 
 namespace orv::test {
 namespace {
+
+using K = PersistentConstants;
 
 constexpr const char* DEFINITIONS = R"({"Achievements":[
   {"id":1,"groupID":9,"achievementName":"Rookie","achievementReward":100,"achievementXP":0,"achievementMaximumProgression":10},
@@ -56,7 +58,7 @@ TEST_F(Achievements, OneReportCanCrossATierAndSetToOneOnlyOnce) {
 
 TEST_F(Achievements, ClaimPaysOnceAndOnlyWhenUnlocked) {
   auto& wallet = InventoryManagementSystem::Instance();
-  store.SetInt(keys::Chips, 0);
+  store.SetInt(K::Chips, 0);
   XPDataRoot t;
   t.xpData = {100, 1000};
   t.factor1 = 1;
@@ -73,9 +75,9 @@ TEST_F(Achievements, ClaimPaysOnceAndOnlyWhenUnlocked) {
 
   EXPECT_EQ(wallet.Chips(), 600);
   EXPECT_EQ(PlayerStatsManager::Instance().CurrentXP(), 40);
-  EXPECT_EQ(store.GetString(keys::AchievementClaimed), "2,1");
-  EXPECT_EQ(backend.LastPlayerData(keys::AchievementClaimed), "2,1");
-  EXPECT_EQ(backend.LastStatistic(keys::StatXP), 40);
+  EXPECT_EQ(store.GetString(K::AchievementClaimed), "2,1");
+  EXPECT_EQ(backend.LastPlayerData(K::AchievementClaimed), "2,1");
+  EXPECT_EQ(backend.LastStatistic(K::StatXP), 40);
   ASSERT_EQ(backend.currencyCalls.size(), 2u);
   EXPECT_EQ(backend.currencyCalls[0].amount, 500);
   EXPECT_TRUE(backend.currencyCalls[0].add);
@@ -102,7 +104,7 @@ TEST_F(Achievements, RowsShowProgressClaimableAndClaimed) {
   };
   for (const auto& c : cases) {
     store.SetInt(AchievementCountKey(AchievementType::Challenger), c.counter);
-    store.SetString(keys::AchievementClaimed, c.claimed ? "1" : "");
+    store.SetString(K::AchievementClaimed, c.claimed ? "1" : "");
     manager.FillClaimedAchievements();
     const int32_t id = c.counter == 29 ? 2 : 1;
     const auto row = manager.RowFor(id);
@@ -123,9 +125,9 @@ TEST_F(Achievements, LoginOverridesAndTheClaimedSet) {
   EXPECT_EQ(manager.GetAchievementCountFor(AchievementType::KingOfPots), 17);
   EXPECT_FALSE(manager.OverrideAchievements("com.vantorel.gameswon", "3"));
 
-  manager.OverrideAchievementClaimed(keys::AchievementClaimed, "");
+  manager.OverrideAchievementClaimed(K::AchievementClaimed, "");
   EXPECT_TRUE(manager.ClaimedAchievements().empty());
-  manager.OverrideAchievementClaimed(keys::AchievementClaimed, "3,x,4");  // a bad item is skipped
+  manager.OverrideAchievementClaimed(K::AchievementClaimed, "3,x,4");  // a bad item is skipped
   EXPECT_EQ(manager.ClaimedAchievements(), (std::vector<int32_t>{3, 4}));
 }
 

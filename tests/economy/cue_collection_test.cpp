@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "game/account/PersistentConstants.h"
 #include "game/economy/CueCollection.h"
 #include "game/economy/CuePurchase.h"
-#include "game/economy/EconomyKeys.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "tests/economy/EconomyFixture.h"
 
 namespace orv::test {
 namespace {
+
+using K = PersistentConstants;
 
 class CueCollectionTest : public EconomyTest {
  protected:
@@ -22,15 +24,15 @@ TEST_F(CueCollectionTest, FreshInstallOwnsTheStarterCue) {
   EXPECT_TRUE(c.entries[0].Active);
   EXPECT_FALSE(c.entries[0].AutoRecharge);  // the default list holds only 0
   c.Serialize();
-  EXPECT_EQ(Key(keys::CurrentCueIDs), "1");
-  EXPECT_EQ(Key(keys::Price), "0");
-  EXPECT_EQ(Key(keys::ActiveCueID), "1");
-  EXPECT_EQ(Key(keys::ShotsPlayed), "0");
-  EXPECT_EQ(Key(keys::AutoRecharge), "");
+  EXPECT_EQ(Key(K::CurrentCueIDs), "1");
+  EXPECT_EQ(Key(K::Price), "0");
+  EXPECT_EQ(Key(K::ActiveCueID), "1");
+  EXPECT_EQ(Key(K::ShotsPlayed), "0");
+  EXPECT_EQ(Key(K::AutoRecharge), "");
 }
 
 TEST_F(CueCollectionTest, PurchasesAndSelectionInTheStoredForm) {
-  store.SetInt(keys::Chips, 5000);
+  store.SetInt(K::Chips, 5000);
   UserCollections c = UserCollections::Deserialize();
   auto add = [&](int32_t id, int32_t price) {
     c.Add(id, price);
@@ -40,10 +42,10 @@ TEST_F(CueCollectionTest, PurchasesAndSelectionInTheStoredForm) {
   EXPECT_EQ(BuyCue(7, "Ash Classic", 3000, c.IsPurchased(7), add), CuePurchaseResult::AlreadyOwned);
   EXPECT_EQ(BuyCue(12, "Storm", 2500, c.IsPurchased(12), add), CuePurchaseResult::NotEnoughCoins);
   EXPECT_EQ(InventoryManagementSystem::Instance().Chips(), 2000);
-  EXPECT_EQ(Key(keys::CurrentCueIDs), "1,7");
-  EXPECT_EQ(Key(keys::Price), "0,3000");
-  EXPECT_EQ(Key(keys::AutoRecharge), "7");
-  EXPECT_EQ(Key(keys::ShotsPlayed), "0,0");
+  EXPECT_EQ(Key(K::CurrentCueIDs), "1,7");
+  EXPECT_EQ(Key(K::Price), "0,3000");
+  EXPECT_EQ(Key(K::AutoRecharge), "7");
+  EXPECT_EQ(Key(K::ShotsPlayed), "0,0");
   // The backend was unreachable: the price is owed rather than handed back at the next login.
   EXPECT_EQ(OfflineCoinsDeducted(), 3000);
   ASSERT_EQ(backend.currencyCalls.size(), 1u);
@@ -56,8 +58,8 @@ TEST_F(CueCollectionTest, PurchasesAndSelectionInTheStoredForm) {
   c.SetActive(7);
   c.SetShotsPlayed(7, 25);
   c.Serialize();
-  EXPECT_EQ(Key(keys::ActiveCueID), "7");
-  EXPECT_EQ(Key(keys::ShotsPlayed), "0,25");
+  EXPECT_EQ(Key(K::ActiveCueID), "7");
+  EXPECT_EQ(Key(K::ShotsPlayed), "0,25");
   const UserCollections back = UserCollections::Deserialize();
   EXPECT_FALSE(back.entries[0].Active);
   EXPECT_TRUE(back.entries[1].Active);
@@ -82,10 +84,10 @@ TEST_F(CueCollectionTest, OddStoredListsReadSafely) {
       {"", "", "", "", {}, {}, {}},
   };
   for (const auto& c : cases) {
-    store.SetString(keys::CurrentCueIDs, c.ids);
-    store.SetString(keys::Price, c.prices);
-    store.SetString(keys::ShotsPlayed, c.shots);
-    store.SetString(keys::AutoRecharge, c.recharge);
+    store.SetString(K::CurrentCueIDs, c.ids);
+    store.SetString(K::Price, c.prices);
+    store.SetString(K::ShotsPlayed, c.shots);
+    store.SetString(K::AutoRecharge, c.recharge);
     const UserCollections col = UserCollections::Deserialize();
     std::vector<int32_t> ids, prices;
     std::vector<bool> recharge;

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "game/account/PersistentConstants.h"
 #include "game/economy/CueStatsManager.h"
 #include "game/economy/DataCheck.h"
-#include "game/economy/EconomyKeys.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "tests/economy/EconomyFixture.h"
 
 namespace orv::test {
 namespace {
+
+using K = PersistentConstants;
 
 class CueStats : public EconomyTest {
  protected:
@@ -32,24 +34,24 @@ TEST_F(CueStats, FreshInstallUsesTheStarterCue) {
   EXPECT_EQ(cues.CurrentCueID(), 1);
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(Ids(cues.GetAllOwnedCues()), std::vector<int>{1});
-  EXPECT_EQ(Key(keys::CurrentCueIDs), "1");
-  EXPECT_EQ(Key(keys::Price), "0");
-  EXPECT_EQ(Key(keys::ActiveCueID), "1");
-  EXPECT_EQ(Key(keys::AutoRecharge), "");
-  EXPECT_EQ(backend.LastPlayerData(keys::CurrentCueIDs), "1");
+  EXPECT_EQ(Key(K::CurrentCueIDs), "1");
+  EXPECT_EQ(Key(K::Price), "0");
+  EXPECT_EQ(Key(K::ActiveCueID), "1");
+  EXPECT_EQ(Key(K::AutoRecharge), "");
+  EXPECT_EQ(backend.LastPlayerData(K::CurrentCueIDs), "1");
 }
 
 TEST_F(CueStats, BuyUseAndRestart) {
-  store.SetInt(keys::Chips, 10000);
+  store.SetInt(K::Chips, 10000);
   cues.Init(catalogue);
   EXPECT_EQ(cues.BuyCue(7), CuePurchaseResult::Bought);  // 8,000 coins
   EXPECT_EQ(cues.BuyCue(7), CuePurchaseResult::AlreadyOwned);
   EXPECT_EQ(cues.BuyCue(8), CuePurchaseResult::NotEnoughCoins);
   EXPECT_EQ(InventoryManagementSystem::Instance().Chips(), 2000);
-  EXPECT_EQ(Key(keys::CurrentCueIDs), "1,7");
-  EXPECT_EQ(Key(keys::Price), "0,8000");
-  EXPECT_EQ(Key(keys::AutoRecharge), "7");
-  EXPECT_EQ(backend.LastPlayerData(keys::Price), "0,8000");
+  EXPECT_EQ(Key(K::CurrentCueIDs), "1,7");
+  EXPECT_EQ(Key(K::Price), "0,8000");
+  EXPECT_EQ(Key(K::AutoRecharge), "7");
+  EXPECT_EQ(backend.LastPlayerData(K::Price), "0,8000");
   EXPECT_EQ(OfflineCoinsDeducted(), 8000);
 
   ASSERT_TRUE(cues.SetCurrentCueWithID(7));
@@ -74,20 +76,20 @@ TEST_F(CueStats, BuyUseAndRestart) {
 }
 
 TEST_F(CueStats, BadCatalogueOrUnknownActiveCueFallsBack) {
-  store.SetString(keys::CurrentCueIDs, "1,99");
-  store.SetString(keys::ActiveCueID, "99");
+  store.SetString(K::CurrentCueIDs, "1,99");
+  store.SetString(K::ActiveCueID, "99");
   cues.Init("{not json");
   EXPECT_EQ(cues.GetAllCues().size(), 12u);  // the shipped catalogue stays
   EXPECT_EQ(cues.CurrentCueID(), 1);
-  EXPECT_EQ(Key(keys::ActiveCueID), "1");
+  EXPECT_EQ(Key(K::ActiveCueID), "1");
 }
 
 TEST_F(CueStats, ChangesBeforeInitKeepTheStoredCollection) {
-  store.SetString(keys::CurrentCueIDs, "1,4");
-  store.SetString(keys::Price, "0,2500");
+  store.SetString(K::CurrentCueIDs, "1,4");
+  store.SetString(K::Price, "0,2500");
   cues.PurchaseCueWithId(9, 15000);
-  EXPECT_EQ(Key(keys::CurrentCueIDs), "1,4,9");
-  EXPECT_EQ(Key(keys::Price), "0,2500,15000");
+  EXPECT_EQ(Key(K::CurrentCueIDs), "1,4,9");
+  EXPECT_EQ(Key(K::Price), "0,2500,15000");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "game/economy/DataCheck.h"
-#include "game/economy/EconomyKeys.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/RoomFees.h"
 #include "tests/economy/EconomyFixture.h"

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "game/account/PersistentConstants.h"
 #include "game/core/DataError.h"
-#include "game/economy/EconomyKeys.h"
+#include "game/economy/DataCheck.h"
 #include "game/economy/XPData.h"
 #include "tests/economy/EconomyFixture.h"
 
 namespace orv::test {
 namespace {
+
+using K = PersistentConstants;
 
 XPDataRoot Table(float magic, std::vector<int32_t> xp, float f1 = 100.0f, float f2 = 1.2f) {
   XPDataRoot r;
@@ -72,8 +72,8 @@ TEST_F(AddXPTest, TwoLevelsAtOnceKeepTheRemainder) {
   stats.AddXP(75);  // 85: 30 to level 2, 50 to level 3, 5 left
   EXPECT_EQ(stats.CurrentLevel(), 3);
   EXPECT_EQ(stats.CurrentXP(), 5);
-  EXPECT_EQ(store.GetInt(keys::CurrentLevel), 3);
-  EXPECT_EQ(store.GetInt(keys::CurrentXP), 5);
+  EXPECT_EQ(store.GetInt(K::CurrentLevel), 3);
+  EXPECT_EQ(store.GetInt(K::CurrentXP), 5);
   EXPECT_FLOAT_EQ(stats.GetXPFillValue(), 5.0f / 80.0f);
 }
 
@@ -128,10 +128,7 @@ TEST(XPDataFactory, BadTablesNameTheField) {
 }
 
 TEST(ShippedLevels, ClimbTakesWeeksAndHasSixLeagues) {
-  std::ifstream in(std::string(ORVANEL_DATA_SOURCE_DIR) + "/XPData.json");
-  std::stringstream text;
-  text << in.rdbuf();
-  const XPData data(XPDataFactory::Parse(text.str(), "XPData.json"));
+  const XPData data(XPDataFactory::Parse(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "XPData.json"), "XPData.json"));
   const auto& ranks = data.Root().ranks;
   ASSERT_GE(ranks.name.size(), 6u);
   // A busy day is about forty matches at the best room's win XP.

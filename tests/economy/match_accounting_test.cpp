@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "game/economy/EconomyKeys.h"
+#include "game/account/PersistentConstants.h"
+#include "game/economy/MatchOutcomeFrom.h"
 #include "game/economy/RoomData.h"
 #include "game/events/EventsManager.h"
+#include "game/match/GameManager.h"
 #include "tests/economy/EconomyFixture.h"
 
 namespace orv::test {
 namespace {
+
+using K = PersistentConstants;
 
 constexpr const char* ACHIEVEMENTS = R"({"Achievements":[
   {"id":91,"groupID":9,"achievementName":"Rookie","achievementReward":100,"achievementMaximumProgression":2},
@@ -46,7 +50,7 @@ class MatchAccounting : public EconomyTest {
 };
 
 TEST_F(MatchAccounting, WinCountsAddsXPAndReports) {
-  store.SetInt(keys::CurrentXP, 10);
+  store.SetInt(K::CurrentXP, 10);
   std::vector<int32_t> unlocked;
   auto h = AchievementManager::Instance().OnAchievementUnlocked.Subscribe([&](int32_t id) { unlocked.push_back(id); });
   stats.OnGameOver(Players::PlayerOne, room, 4, match);
@@ -70,13 +74,13 @@ TEST_F(MatchAccounting, WinCountsAddsXPAndReports) {
   EXPECT_EQ(ach.GetAchievementCountFor(AchievementType::FindAndDestroy), 1);
   EXPECT_EQ(ach.GetAchievementCountFor(AchievementType::FirstTaste), 1);
 
-  EXPECT_EQ(backend.StatisticSum(keys::OverallGamesWon), 1);
-  EXPECT_EQ(backend.StatisticSum(keys::PerfectWins), 0);
-  EXPECT_EQ(backend.LastStatistic(keys::StatXP), 20);
-  EXPECT_EQ(backend.LastStatistic(keys::StatLevel), 2);
-  EXPECT_EQ(backend.LastPlayerData(keys::GamesWon), "1");
-  EXPECT_EQ(backend.LastPlayerData(keys::TotalGames), "1");
-  EXPECT_EQ(backend.LastPlayerData(keys::BallsPotted), "4");
+  EXPECT_EQ(backend.StatisticSum(K::OverallGamesWon), 1);
+  EXPECT_EQ(backend.StatisticSum(K::PerfectWins), 0);
+  EXPECT_EQ(backend.LastStatistic(K::StatXP), 20);
+  EXPECT_EQ(backend.LastStatistic(K::StatLevel), 2);
+  EXPECT_EQ(backend.LastPlayerData(K::GamesWon), "1");
+  EXPECT_EQ(backend.LastPlayerData(K::TotalGames), "1");
+  EXPECT_EQ(backend.LastPlayerData(K::BallsPotted), "4");
   EXPECT_EQ(backend.LastPlayerData(AchievementCountKey(AchievementType::Challenger)), "1");
 
   const auto* post = analytics.Last("PostMatchData");
@@ -95,27 +99,27 @@ TEST_F(MatchAccounting, PerfectWinWhenTheOpponentScoredNothing) {
   stats.OnGameOver(Players::PlayerTwo, room, 7, match);
   EXPECT_EQ(stats.GamesWon(), 1);
   EXPECT_EQ(stats.PerfectWins(), 1);
-  EXPECT_EQ(backend.StatisticSum(keys::OverallGamesWon), 1);
-  EXPECT_EQ(backend.StatisticSum(keys::PerfectWins), 1);
+  EXPECT_EQ(backend.StatisticSum(K::OverallGamesWon), 1);
+  EXPECT_EQ(backend.StatisticSum(K::PerfectWins), 1);
   EXPECT_EQ(AchievementManager::Instance().GetAchievementCountFor(AchievementType::KnockoutKing), 1);
   // The local player's record (PlayerTwo) feeds the group achievements.
   EXPECT_EQ(AchievementManager::Instance().GetAchievementCountFor(AchievementType::StripesKing), 2);
 }
 
 TEST_F(MatchAccounting, LossResetsTheStreakAndGivesLossXP) {
-  store.SetInt(keys::WinStreak, 4);
-  store.SetInt(keys::GamesWon, 4);
+  store.SetInt(K::WinStreak, 4);
+  store.SetInt(K::GamesWon, 4);
   stats.OnGameOver(Players::PlayerTwo, room, 2, match);
   EXPECT_EQ(stats.WinStreak(), 0);
   EXPECT_EQ(stats.GamesWon(), 4);
   EXPECT_EQ(stats.TotalGames(), 1);
   EXPECT_EQ(stats.CurrentXP(), 12);
-  EXPECT_EQ(backend.StatisticSum(keys::OverallGamesWon), 0);
+  EXPECT_EQ(backend.StatisticSum(K::OverallGamesWon), 0);
   EXPECT_EQ(analytics.Last("PostMatchData")->parameters.at("didWin"), "false");
 }
 
 TEST_F(MatchAccounting, TournamentWinWithLeaderboardSendsTrophies) {
-  store.SetInt(keys::WinStreak, 2);
+  store.SetInt(K::WinStreak, 2);
   match.isTournament = true;
   match.tournamentId = "cup";
   match.tournamentLB = "cupLB";
@@ -125,7 +129,7 @@ TEST_F(MatchAccounting, TournamentWinWithLeaderboardSendsTrophies) {
   EXPECT_EQ(stats.WinStreak(), 2);  // tournaments leave the streak and games won alone
   EXPECT_EQ(stats.GamesWon(), 0);
   EXPECT_EQ(backend.StatisticSum("cupLB"), 5);
-  EXPECT_EQ(backend.StatisticSum(keys::TournamentGamesWon), 0);
+  EXPECT_EQ(backend.StatisticSum(K::TournamentGamesWon), 0);
   auto& ach = AchievementManager::Instance();
   EXPECT_EQ(ach.GetAchievementCountFor(AchievementType::EventMaster), 1);
   EXPECT_EQ(ach.GetAchievementCountFor(AchievementType::HallOfFame), 1);
@@ -135,8 +139,8 @@ TEST_F(MatchAccounting, TournamentWinWithoutLeaderboardNameSendsMonthlyFigures) 
   match.isTournament = true;
   match.tournamentId = "open";
   stats.OnGameOver(Players::PlayerOne, room, 3, match);
-  EXPECT_EQ(backend.StatisticSum(keys::TournamentGamesWon), 3);
-  EXPECT_EQ(backend.StatisticSum(keys::MonthlyRewardAndRecognition), 3);
+  EXPECT_EQ(backend.StatisticSum(K::TournamentGamesWon), 3);
+  EXPECT_EQ(backend.StatisticSum(K::MonthlyRewardAndRecognition), 3);
 }
 
 TEST_F(MatchAccounting, TournamentLossAndUnknownEvent) {
@@ -157,8 +161,8 @@ TEST_F(MatchAccounting, TournamentLossAndUnknownEvent) {
 
 TEST_F(MatchAccounting, WinPercentage) {
   EXPECT_EQ(stats.GetWinPercentage(), 0.0f);
-  store.SetInt(keys::TotalGames, 8);
-  store.SetInt(keys::GamesWon, 2);
+  store.SetInt(K::TotalGames, 8);
+  store.SetInt(K::GamesWon, 2);
   EXPECT_FLOAT_EQ(stats.GetWinPercentage(), 25.0f);
 }
 
@@ -168,26 +172,26 @@ TEST_F(OverrideDataTest, DispatchesEachKindOfPair) {
   auto& stats = PlayerStatsManager::Instance();
   const std::string pots = AchievementCountKey(AchievementType::KingOfPots);
   store.SetInt(pots, 4);
-  stats.OverrideData(keys::GamesWon, "12");
-  stats.OverrideData(keys::PerfectWins, "3");
-  stats.OverrideData(keys::TotalGames, "twelve");  // not a number: the local figure stays
+  stats.OverrideData(K::GamesWon, "12");
+  stats.OverrideData(K::PerfectWins, "3");
+  stats.OverrideData(K::TotalGames, "twelve");  // not a number: the local figure stays
   stats.OverrideData(pots, "abc");
   stats.OverrideData(AchievementCountKey(AchievementType::Challenger), "40");
-  stats.OverrideData(keys::AchievementClaimed, "91,101");
-  stats.OverrideData(keys::ReadNews, "n1,,n2");
+  stats.OverrideData(K::AchievementClaimed, "91,101");
+  stats.OverrideData(K::ReadNews, "n1,,n2");
   stats.OverrideData("favouriteTable", "green");
   stats.OverrideData("CurrentCueIDs", "1,7");
-  stats.OverrideData(keys::Rewards, R"({"rewards":[{"id":"r1","coins":300,"xp":10}]})");
-  stats.OverrideData(keys::Rewards, "{broken");  // logged and dropped: the list stays
+  stats.OverrideData(K::Rewards, R"({"rewards":[{"id":"r1","coins":300,"xp":10}]})");
+  stats.OverrideData(K::Rewards, "{broken");  // logged and dropped: the list stays
 
   EXPECT_EQ(stats.GamesWon(), 12);
   EXPECT_EQ(stats.PerfectWins(), 3);
-  EXPECT_FALSE(store.HasKey(keys::TotalGames));
+  EXPECT_FALSE(store.HasKey(K::TotalGames));
   EXPECT_EQ(store.GetInt(pots), 4);
   EXPECT_FALSE(store.HasKey(AchievementCountKey(AchievementType::KingOfPots) + "x"));
   EXPECT_EQ(AchievementManager::Instance().GetAchievementCountFor(AchievementType::Challenger), 40);
   EXPECT_TRUE(AchievementManager::Instance().HasClaimed(101));
-  EXPECT_EQ(store.GetString(keys::AchievementClaimed), "91,101");
+  EXPECT_EQ(store.GetString(K::AchievementClaimed), "91,101");
   EXPECT_EQ(stats.ReadNewsList().size(), 2u);
   EXPECT_EQ(store.GetString("favouriteTable"), "green");
   EXPECT_EQ(store.GetString("CurrentCueIDs"), "1,7");

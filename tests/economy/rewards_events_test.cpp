@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/account/GameConfig.h"
+#include "game/account/PersistentConstants.h"
 #include "game/core/DataError.h"
 #include "game/core/DateTimeHelper.h"
-#include "game/economy/EconomyKeys.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/events/EventsManager.h"
 #include "tests/economy/EconomyFixture.h"
@@ -11,11 +11,13 @@
 namespace orv::test {
 namespace {
 
+using K = PersistentConstants;
+
 class RewardClaims : public EconomyTest {
  protected:
   void SetUp() override {
     EconomyTest::SetUp();
-    store.SetInt(keys::Chips, 100);
+    store.SetInt(K::Chips, 100);
     rewards.Build(R"({"rewards":[{"id":"r1","name":"Welcome","description":"d","coins":300,"xp":20,"claimed":false},
                                  {"id":"r2","name":"Old","coins":50,"xp":0,"claimed":true}]})");
   }
@@ -34,9 +36,9 @@ TEST_F(RewardClaims, SuccessGrantsCoinsXPAndWritesTheList) {
   EXPECT_EQ(PlayerStatsManager::Instance().CurrentXP(), 20);
   ASSERT_EQ(backend.currencyCalls.size(), 1u);
   EXPECT_EQ(backend.currencyCalls[0].amount, 300);
-  EXPECT_TRUE(backend.LastStatistic(keys::StatXP).has_value());
+  EXPECT_TRUE(backend.LastStatistic(K::StatXP).has_value());
   // The list written to the backend reads back with r1 claimed.
-  const auto written = RewardManager::Parse(*backend.LastPlayerData(keys::Rewards));
+  const auto written = RewardManager::Parse(*backend.LastPlayerData(K::Rewards));
   ASSERT_EQ(written.rewards.size(), 2u);
   EXPECT_TRUE(written.rewards[0].claimed);
   EXPECT_EQ(written.rewards[0].name, "Welcome");

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "game/account/PersistentConstants.h"
 #include "game/core/DataError.h"
 #include "game/economy/CoinText.h"
-#include "game/economy/EconomyKeys.h"
+#include "game/economy/DataCheck.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/RoomFees.h"
 #include "tests/economy/EconomyFixture.h"
 
 namespace orv::test {
 namespace {
+
+using K = PersistentConstants;
 
 Room MakeRoom(int32_t id, int32_t fee, int32_t factor, bool fullBid = false) {
   Room r;
@@ -21,13 +21,6 @@ Room MakeRoom(int32_t id, int32_t fee, int32_t factor, bool fullBid = false) {
   r.costDetails.PrizeFactor = factor;
   r.costDetails.isFullBid = fullBid;
   return r;
-}
-
-std::string ReadData(const char* name) {
-  std::ifstream in(std::string(ORVANEL_DATA_SOURCE_DIR) + "/" + name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(CoinText, ThousandsSeparators) {
@@ -83,8 +76,9 @@ class WalletTest : public EconomyTest {
 };
 
 TEST_F(WalletTest, FreshInstallAffordsTheFirstRooms) {
-  wallet.Build(ReadData("Inventory.json"));
-  const RoomData rooms(RoomManagerFactory::Parse(ReadData("RoomData.json"), "RoomData.json"));
+  wallet.Build(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "Inventory.json"));
+  const RoomData rooms(
+      RoomManagerFactory::Parse(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "RoomData.json"), "RoomData.json"));
   const auto vs = rooms.GetAllOnlineRoomDetailsList(OptionType::Vs);
   ASSERT_GE(vs.size(), 2u);
   EXPECT_GE(wallet.Chips(), vs[1].costDetails.EntryFee);
@@ -92,7 +86,7 @@ TEST_F(WalletTest, FreshInstallAffordsTheFirstRooms) {
 }
 
 TEST_F(WalletTest, ChangesSaveAndNotify) {
-  store.SetInt(keys::Chips, 100);
+  store.SetInt(K::Chips, 100);
   int changes = 0;
   auto h = wallet.OnChipsChanged.Subscribe([&] { ++changes; });
   wallet.AddChips(50);
@@ -110,7 +104,7 @@ TEST_F(WalletTest, ChangesSaveAndNotify) {
 }
 
 TEST_F(WalletTest, OnlineEntryFeeChargedAndOwedWhenTheBackendFails) {
-  store.SetInt(keys::Chips, 3000);
+  store.SetInt(K::Chips, 3000);
   const Room room = MakeRoom(2, 500, 2);
   ASSERT_TRUE(ChargeOnlineEntryFee(room, 0, false, true));
   EXPECT_EQ(wallet.Chips(), 2500);
@@ -138,7 +132,7 @@ TEST_F(WalletTest, OnlineEntryFeeChargedAndOwedWhenTheBackendFails) {
 }
 
 TEST_F(WalletTest, PrizeGoesToWalletStatisticsAndBackend) {
-  store.SetInt(keys::Chips, 0);
+  store.SetInt(K::Chips, 0);
   backend.country = "IN";
   XPDataRoot t;
   t.xpData = {100};
@@ -157,20 +151,21 @@ TEST_F(WalletTest, PrizeGoesToWalletStatisticsAndBackend) {
 }
 
 TEST_F(WalletTest, PassAndPlayFee) {
-  const RoomData rooms(RoomManagerFactory::Parse(ReadData("RoomData.json"), "RoomData.json"));
+  const RoomData rooms(
+      RoomManagerFactory::Parse(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "RoomData.json"), "RoomData.json"));
   const int32_t fee = rooms.PracticeFee();
   ASSERT_GT(fee, 0);
   int started = 0, storeOpened = 0;
   auto start = [&] { ++started; };
   auto openStore = [&] { ++storeOpened; };
 
-  store.SetInt(keys::Chips, fee - 1);
+  store.SetInt(K::Chips, fee - 1);
   ChargePassAndPlayFee(rooms, start, openStore);
   EXPECT_EQ(storeOpened, 1);
   EXPECT_EQ(started, 0);
   EXPECT_TRUE(backend.currencyCalls.empty());
 
-  store.SetInt(keys::Chips, fee * 3);
+  store.SetInt(K::Chips, fee * 3);
   ChargePassAndPlayFee(rooms, start, openStore);  // unreachable: owed, still starts
   EXPECT_EQ(started, 1);
   EXPECT_EQ(wallet.Chips(), fee * 2);
@@ -185,7 +180,8 @@ TEST_F(WalletTest, PassAndPlayFee) {
 }
 
 TEST(RoomCatalogue, QueriesOnTheShippedRooms) {
-  const RoomData rooms(RoomManagerFactory::Parse(ReadData("RoomData.json"), "RoomData.json"));
+  const RoomData rooms(
+      RoomManagerFactory::Parse(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "RoomData.json"), "RoomData.json"));
   const auto vs = rooms.GetAllOnlineRoomDetailsList(OptionType::Vs);
   const auto tour = rooms.GetAllOnlineRoomDetailsList(OptionType::Tournament);
   ASSERT_EQ(tour.size(), 4u);
@@ -246,7 +242,7 @@ class Reconciliation : public EconomyTest {};
 
 TEST_F(Reconciliation, LoginBalanceSettlesTheOfflineDebt) {
   auto& wallet = InventoryManagementSystem::Instance();
-  store.SetInt(keys::Chips, 5);
+  store.SetInt(K::Chips, 5);
   ReconcileCoinBalance(std::nullopt);  // no coins in the answer: nothing changes
   EXPECT_EQ(wallet.Chips(), 5);
 
@@ -256,7 +252,7 @@ TEST_F(Reconciliation, LoginBalanceSettlesTheOfflineDebt) {
   EXPECT_TRUE(backend.currencyCalls[0].add);
   EXPECT_EQ(backend.currencyCalls[0].amount, 50);
 
-  store.SetInt(keys::OfflineCoinsDeducted, 200);
+  store.SetInt(K::OfflineCoinsDeducted, 200);
   ReconcileCoinBalance(1000);  // unreachable: the debt stays owed, not doubled
   EXPECT_EQ(wallet.Chips(), 800);
   EXPECT_EQ(OfflineCoinsDeducted(), 200);

@@ -1,40 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
+
+#include "tests/support/SimRun.h"
 
 namespace orv {
 namespace {
 
-struct SimRun {
-  int code;
-  std::string out;
-};
+using test::SimRun;
 
-// Runs `orvanel-sim guide` on input; standard error is dropped.
-SimRun Guide(const std::string& input) {
-  // Test cases run as parallel processes: each input gets its own file.
-  static int calls = 0;
-  const std::string path = std::string(ORVANEL_BINARY_DIR) + "/sim_guide_" + std::to_string(getpid()) + "_" +
-                           std::to_string(++calls) + ".json";
-  std::ofstream(path) << input;
-  const std::string cmd = std::string(ORVANEL_BINARY_DIR) + "/apps/orvanel-sim guide < " + path + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  SimRun r{-1, ""};
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::remove(path.c_str());
-  return r;
-}
+SimRun Guide(const std::string& input) { return test::RunSim("guide", input); }
 
 TEST(SimGuide, PrintsTheContractFields) {
   // A 45-degree cut on Ball3, which is not PlayerOne's group.

@@ -1,13 +1,11 @@
 // The headless referee: a match given as the table's reports, judged by the real controller.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 #include "game/core/DataError.h"
 #include "game/match/RefereeScript.h"
+#include "tests/support/SimRun.h"
 
 namespace orv {
 namespace {
@@ -123,15 +121,11 @@ TEST(Referee, ShotsTheTableCouldNotProduceAreRejected) {
 }
 
 // The command itself: JSON on standard input, the verdicts on standard output, exit 2 on bad input.
+// output is standard output followed by standard error.
 int RunTool(const std::string& input, std::string& output) {
-  const std::string cmd = "printf '%s' '" + input + "' | " ORVANEL_BINARY_DIR "/apps/orvanel-sim referee 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  if (!pipe) return -1;
-  char buf[4096];
-  output.clear();
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const test::SimRun r = test::RunSim("referee", input);
+  output = r.out + r.err;
+  return r.code;
 }
 
 TEST(RefereeCommand, PrintsShotsAndRejectsBadInput) {

@@ -6,6 +6,7 @@
 
 #include "game/core/Scheduler.h"
 #include "game/match/IMatchForDisplay.h"
+#include "game/match/PlayerController.h"
 #include "game/platform/Audio.h"
 #include "game/platform/Engine.h"
 #include "game/platform/Music.h"
@@ -136,6 +137,15 @@ struct FakeMatch : IMatchForDisplay {
 inline std::vector<BallId> Balls(std::initializer_list<int> ids) {
   std::vector<BallId> out;
   for (int i : ids) out.push_back(ToBallId(i));
+  return out;
+}
+
+// The balls a player panel's rack shows, in slot order.
+inline std::vector<BallId> RackBalls(const PlayerController& panel) {
+  std::vector<BallId> out;
+  for (const auto& s : panel.View().rack) {
+    if (s.visible) out.push_back(s.ball);
+  }
   return out;
 }
 

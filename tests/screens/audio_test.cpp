@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "Fakes.h"
 #include "game/audio/AudioController.h"
+#include "game/economy/DataCheck.h"
 
 namespace orv::test {
 namespace {
@@ -161,12 +159,9 @@ TEST_F(AudioFixture, EmptyPlaylistAndUnloadableTrackDoNotStall) {
 }
 
 TEST(MusicCatalogue, ShippedCatalogueParses) {
-  std::ifstream f(std::string(ORVANEL_DATA_SOURCE_DIR) + "/Music.json");
-  std::stringstream ss;
-  ss << f.rdbuf();
   std::vector<MusicData> tracks;
   std::string error;
-  ASSERT_TRUE(ParseMusicCatalogue(ss.str(), tracks, error)) << error;
+  ASSERT_TRUE(ParseMusicCatalogue(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "Music.json"), tracks, error)) << error;
   EXPECT_GE(tracks.size(), 2u);
 }
 

@@ -8,19 +8,32 @@
 namespace orv::test {
 namespace {
 
-// The display follows the real match controller through its callback lists.
-TEST(MatchWiring, PassAndPlayBreakFoulAndGroupBannersReachTheQueue) {
+// The real match controller, fresh settings and the match page's display on a manual clock;
+// each test wires them itself.
+struct MatchWiring : ::testing::Test {
+  ~MatchWiring() override {
+    GameManager::ResetInstance();
+    GameConfig::ResetInstance();
+  }
+  static GameManager& FreshController() {
+    GameConfig::ResetInstance();
+    GameManager::ResetInstance();
+    return *GameManager::Instance();
+  }
+
   ScopedStore settings;
-  GameConfig::ResetInstance();
+  GameManager& gm = FreshController();
+  ManualClock clock;
+  Scheduler sched{clock};
+  NotificationQueue banners{sched};
+  GameManagerDisplay view{gm};
+  HUDScreenController hud{sched, view, banners};
+};
+
+// The display follows the real match controller through its callback lists.
+TEST_F(MatchWiring, PassAndPlayBreakFoulAndGroupBannersReachTheQueue) {
   GameConfig::Instance().SetPlayer1Name("Ann");
   GameConfig::Instance().SetPlayer2Name("Bob");
-  GameManager::ResetInstance();
-  GameManager& gm = *GameManager::Instance();
-  ManualClock clock;
-  Scheduler sched(clock);
-  NotificationQueue banners(sched);
-  GameManagerDisplay view(gm);
-  HUDScreenController hud(sched, view, banners);
   std::vector<std::string> shown;
   {
     MatchDisplayWiring wiring(gm, hud);
@@ -41,36 +54,11 @@ TEST(MatchWiring, PassAndPlayBreakFoulAndGroupBannersReachTheQueue) {
   EXPECT_EQ(shown, (std::vector<std::string>{"Ann is breaking", "Cue ball did not strike another ball",
                                              "Bob has a ball in hand"}));
   EXPECT_EQ(gm.OnTurnEndAction.Count(), 0u);  // the wiring unsubscribed
-  GameManager::ResetInstance();
-  GameConfig::ResetInstance();
-}
-
-}  // namespace
-}  // namespace orv::test
-
-namespace orv::test {
-namespace {
-
-std::vector<BallId> Shown(const PlayerController& p) {
-  std::vector<BallId> out;
-  for (const auto& s : p.View().rack) {
-    if (s.visible) out.push_back(s.ball);
-  }
-  return out;
 }
 
 // Shots reported to the real controller: the racks follow the credited balls and the group banner
 // names the player on turn.
-TEST(MatchWiring, RacksAndGroupBannerFollowJudgedShots) {
-  ScopedStore settings;
-  GameConfig::ResetInstance();
-  GameManager::ResetInstance();
-  GameManager& gm = *GameManager::Instance();
-  ManualClock clock;
-  Scheduler sched(clock);
-  NotificationQueue banners(sched);
-  GameManagerDisplay view(gm);
-  HUDScreenController hud(sched, view, banners);
+TEST_F(MatchWiring, RacksAndGroupBannerFollowJudgedShots) {
   MatchDisplayWiring wiring(gm, hud);
   gm.GameMode = GameModes::PassAndPlay;
   gm.Init();
@@ -95,8 +83,8 @@ TEST(MatchWiring, RacksAndGroupBannerFollowJudgedShots) {
   EXPECT_EQ(banners.Current(), "Player 2 is solids");
   EXPECT_TRUE(hud.Panel(Players::PlayerTwo).IsFading());
   RunFor(clock, sched, 1.1);
-  EXPECT_EQ(Shown(hud.Panel(Players::PlayerTwo)), Balls({2, 4, 5, 6, 7}));
-  EXPECT_EQ(Shown(hud.Panel(Players::PlayerOne)), Balls({9, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(RackBalls(hud.Panel(Players::PlayerTwo)), Balls({2, 4, 5, 6, 7}));
+  EXPECT_EQ(RackBalls(hud.Panel(Players::PlayerOne)), Balls({9, 10, 11, 12, 13, 14, 15}));
   // Bob drops a stripe first: it is credited to Ann and leaves her rack; the turn passes silently.
   gm.OnBallMoved(BallId::Ball10);
   gm.OnBallToBallContact(BallId::CueBall, BallId::Ball2);
@@ -104,11 +92,9 @@ TEST(MatchWiring, RacksAndGroupBannerFollowJudgedShots) {
   gm.OnPocketed(BallId::Ball10, PocketId::Three);
   gm.OnTurnEnd(Players::PlayerTwo, false);
   RunFor(clock, sched, 1.1);
-  EXPECT_EQ(Shown(hud.Panel(Players::PlayerOne)), Balls({9, 11, 12, 13, 14, 15}));
-  EXPECT_EQ(Shown(hud.Panel(Players::PlayerTwo)), Balls({2, 4, 5, 6, 7}));
+  EXPECT_EQ(RackBalls(hud.Panel(Players::PlayerOne)), Balls({9, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(RackBalls(hud.Panel(Players::PlayerTwo)), Balls({2, 4, 5, 6, 7}));
   EXPECT_EQ(gm.CurrentTurn(), Players::PlayerOne);
-  GameManager::ResetInstance();
-  GameConfig::ResetInstance();
 }
 
 }  // namespace

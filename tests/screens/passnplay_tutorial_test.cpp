@@ -1,36 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "Fakes.h"
 #include "game/account/GameConfig.h"
 #include "game/core/GameInput.h"
+#include "game/economy/DataCheck.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/RoomData.h"
 #include "game/match/EconomyAdapters.h"
 #include "game/match/GameManager.h"
-#include "game/platform/Backend.h"
 #include "game/match/PassNPlayController.h"
 #include "game/match/TutorialController.h"
 #include "game/match/TutorialGameplay.h"
 #include "game/match/TutorialManager.h"
+#include "game/platform/Backend.h"
 
 namespace orv::test {
 namespace {
-
-std::string ReadData(const char* name) {
-  std::ifstream f(std::string(ORVANEL_DATA_SOURCE_DIR) + "/" + name);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 // The page on the real wallet, the shipped room catalogue and the backend (unreachable unless a
 // test installs one).
 struct PassNPlayFixture : ::testing::Test {
   ScopedStore settings;
-  std::shared_ptr<RoomData> rooms = RoomManagerFactory::Create(ReadData("RoomData.json"));
+  std::shared_ptr<RoomData> rooms = RoomManagerFactory::Create(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "RoomData.json"));
   EconomyPassAndPlayFee fee{rooms};
   int storeOpened = 0;
   std::vector<std::pair<std::string, std::string>> started;

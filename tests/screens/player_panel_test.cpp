@@ -6,14 +6,6 @@
 namespace orv::test {
 namespace {
 
-std::vector<BallId> RackBalls(const PlayerController& pc) {
-  std::vector<BallId> out;
-  for (const auto& s : pc.View().rack) {
-    if (s.visible) out.push_back(s.ball);
-  }
-  return out;
-}
-
 struct PanelFixture : ::testing::Test {
   ManualClock clock;
   Scheduler sched{clock};

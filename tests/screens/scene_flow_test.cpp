@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "Fakes.h"
 #include "game/account/GameConfig.h"
+#include "game/economy/DataCheck.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/PlayerStatsManager.h"
 #include "game/economy/RoomData.h"
@@ -15,19 +13,15 @@
 namespace orv::test {
 namespace {
 
-std::string Read(const char* name) {
-  std::ifstream f(std::string(ORVANEL_DATA_SOURCE_DIR) + "/" + name);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
+ShippedData Shipped() {
+  const std::string dir = ORVANEL_DATA_SOURCE_DIR;
+  return {ReadDataFile(dir, "RoomData.json"), ReadDataFile(dir, "XPData.json"), ReadDataFile(dir, "Inventory.json")};
 }
-
-ShippedData Shipped() { return {Read("RoomData.json"), Read("XPData.json"), Read("Inventory.json")}; }
 
 std::vector<MusicData> Music() {
   std::vector<MusicData> tracks;
   std::string error;
-  ParseMusicCatalogue(Read("Music.json"), tracks, error);
+  ParseMusicCatalogue(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "Music.json"), tracks, error);
   return tracks;
 }
 

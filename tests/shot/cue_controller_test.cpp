@@ -239,5 +239,30 @@ TEST(Replay, EveryShotOfTheFixedSetReplaysToTheSameTable) {
     EXPECT_EQ(again.pockets, shot.pockets) << s.name;
   }
 }
+
+// Strokes whose speed lies on the edge of a follow-and-draw band (power 0.28 with the starter cue
+// gives exactly 0.28 F before rounding) replay to the same table as well.
+TEST(Replay, StrokesOnABandEdgeReplayToTheSameTable) {
+  struct Case {
+    Vector3 aim;
+    float power;
+    Vector2 spin;
+  };
+  for (const Case& c : {Case{{-0.0498f, 0, 0.99876f}, 0.28f, {0, 0.9f}}, Case{{0.3f, 0, 0.954f}, 0.28f, {0, -0.95f}},
+                        Case{{0.1f, 0, 0.995f}, 0.42f, {0.3f, 0.8f}}}) {
+    ShotRequest request;
+    request.aim = c.aim;
+    request.power = c.power;
+    request.spin = c.spin;
+    request.cue = CurrentCueValues();
+    const ShotResult shot = RunShot(request);
+    ReplayRequest replay;
+    replay.table = request.table;
+    replay.stroke = shot.stroke;
+    const ShotResult again = RunReplay(replay);
+    EXPECT_EQ(again.snapshot.ballPositions, shot.snapshot.ballPositions) << c.power << " " << c.spin.y;
+    EXPECT_EQ(again.snapshot.pocketedBalls, shot.snapshot.pocketedBalls) << c.power << " " << c.spin.y;
+  }
+}
 }  // namespace
 }  // namespace orv::testing

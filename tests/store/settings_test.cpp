@@ -132,6 +132,23 @@ TEST_F(SettingsTest, ListEncodings) {
   EXPECT_EQ(GameConfig::SplitString("a::b::", "::"), (std::vector<std::string>{"a", "b", ""}));
 }
 
+TEST(ListItems, SplitSkipsEmptyPiecesAndNumbersMustBeWhole) {
+  EXPECT_EQ(SplitNonEmpty("1,,2,"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_TRUE(SplitNonEmpty(",,").empty());
+  EXPECT_TRUE(SplitNonEmpty("").empty());
+
+  struct Case {
+    const char* text;
+    std::optional<int32_t> expected;
+  };
+  const Case cases[] = {
+      {"42", 42},          {"-7", -7},          {"-2147483648", INT32_MIN}, {"", std::nullopt},
+      {"x", std::nullopt}, {"3x", std::nullopt}, {" 3", std::nullopt},      {"+3", std::nullopt},
+      {"2147483648", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseInt(c.text), c.expected) << '"' << c.text << '"';
+}
+
 struct FakeCamera final : ICamera {
   float w, h;
   FakeCamera(float width, float height) : w(width), h(height) {}
