@@ -8,7 +8,8 @@
 // to a decimal comma computes the same floats as any other.
 namespace orv {
 
-// The float that the N-decimal text of v reads back as (N = 0..6).
+// The float that the N-decimal text of v reads back as (N = 0..6). An exact tie (v lying exactly
+// half way between two N-decimal values) rounds half to even, as the fixed-point text form does.
 float RoundDecimals(float v, int decimals);
 inline float R2(float v) { return RoundDecimals(v, 2); }
 inline float R3(float v) { return RoundDecimals(v, 3); }
