@@ -195,8 +195,8 @@ TEST_F(OverrideDataTest, DispatchesEachKindOfPair) {
   EXPECT_EQ(stats.ReadNewsList().size(), 2u);
   EXPECT_EQ(store.GetString("favouriteTable"), "green");
   EXPECT_EQ(store.GetString("CurrentCueIDs"), "1,7");
-  ASSERT_EQ(RewardManager::Instance().GetRewards().size(), 1u);
-  EXPECT_EQ(RewardManager::Instance().GetRewards()[0].coins, 300);
+  ASSERT_EQ(RewardManager::Instance().Rewards().size(), 1u);
+  EXPECT_EQ(RewardManager::Instance().Rewards()[0].coins, 300);
 }
 
 }  // namespace
