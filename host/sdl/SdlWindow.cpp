@@ -19,7 +19,7 @@ bool SdlWindow::Open(const Options& o, std::string& error) {
     return false;
   }
   window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE);  // drawing and pointer share one pixel space
   if (!window_) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
