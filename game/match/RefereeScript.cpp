@@ -143,6 +143,7 @@ nlohmann::ordered_json RunReferee(const RefereeScript& script) {
     if (gm.isGameover) throw DataError(SOURCE, path, "comes after the end of the match");
     const RefereeShot& shot = script.shots[s];
     const Players shooter = gm.CurrentTurn();
+    const bool wasBreak = gm.isBreak;  // judged under the break rules
     for (size_t e = 0; e < shot.events.size(); ++e) {
       const RefereeEvent& ev = shot.events[e];
       const std::string epath = At(path + ".events", e);
@@ -183,7 +184,7 @@ nlohmann::ordered_json RunReferee(const RefereeScript& script) {
     row["verdict"] = {{"valid", gm.LastRule().valid}, {"foul", ToString(gm.LastRule().foulType)}};
     row["passed"] = passed;
     row["turn"] = ToString(gm.CurrentTurn());
-    row["isBreak"] = gm.isBreak;  // the next shot is (still) the break
+    row["isBreak"] = wasBreak;
     row["groups"] = {ToString(p1.PlayerBallType), ToString(p2.PlayerBallType)};
     row["scores"] = {p1.Score(), p2.Score()};
     row["ballsPocketed"] = {Ids(p1.BallsPocketed()), Ids(p2.BallsPocketed())};

@@ -24,7 +24,8 @@ TEST(Referee, PassAndPlayMatchFromBreakToTheEight) {
   ]})")["shots"];
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[0]["messages"], json::array({"Ann is breaking"}));
-  EXPECT_EQ(out[0]["isBreak"], false);  // the break has been played
+  EXPECT_EQ(out[0]["isBreak"], true);  // each row says whether its own shot was the break
+  EXPECT_EQ(out[1]["isBreak"], false);
   EXPECT_EQ(out[0]["groups"], json::array({"None", "None"}));  // open after the break
   EXPECT_EQ(out[0]["passed"], false);
   EXPECT_EQ(out[1]["groups"], json::array({"Stripe", "Solid"}));
@@ -49,10 +50,11 @@ TEST(Referee, ComputerTurnsEachBeginWithTheirTurnStart) {
   ]})")["shots"];
   EXPECT_EQ(out[0]["messages"],
             json::array({"You are breaking! All the best", "Cue ball did not strike another ball", "Robo is breaking"}));
-  EXPECT_EQ(out[0]["isBreak"], true);  // a timed-out break is still to be played
+  EXPECT_EQ(out[0]["isBreak"], true);
   EXPECT_EQ(out[1]["shooter"], "PlayerTwo");
-  EXPECT_EQ(out[1]["isBreak"], false);
+  EXPECT_EQ(out[1]["isBreak"], true);  // a timed-out break is still to be played: Robo breaks
   EXPECT_EQ(out[1]["verdict"]["foul"], "Break");
+  EXPECT_EQ(out[2]["isBreak"], false);
   EXPECT_EQ(out[1]["messages"], json::array({"Robo made an illegal break"}));
   EXPECT_EQ(out[2]["messages"], json::array({"Me pocketed cue ball"}));
   EXPECT_EQ(out[2]["ballInHand"], true);
@@ -66,8 +68,9 @@ TEST(Referee, EightOnTheBreakReallyReRacks) {
     {"events": [["moved", 4], ["contact", 0, 4], ["pocketed", 4, "One"]]}
   ]})")["shots"];
   EXPECT_EQ(out[0]["verdict"]["foul"], "Pocketed8Ball");
-  EXPECT_EQ(out[0]["isBreak"], false);  // the fresh rack is not broken again
+  EXPECT_EQ(out[0]["isBreak"], true);
   EXPECT_EQ(out[0]["messages"], json::array({"A is breaking", "A hit the wrong ball"}));
+  EXPECT_EQ(out[1]["isBreak"], false);  // the fresh rack is not broken again
   EXPECT_EQ(out[1]["verdict"]["valid"], true);  // with no cushion contact a break would be a foul
   EXPECT_EQ(out[1]["groups"], json::array({"Stripe", "Solid"}));
   EXPECT_EQ(out[1]["ballsPocketed"], json::parse("[[], [4]]"));  // nothing left of the break record
