@@ -115,8 +115,21 @@ nlohmann::ordered_json RunReferee(const RefereeScript& script) {
 
   std::vector<std::string> messages;
   std::optional<Players> winner;
-  gm.PassMessage.Subscribe([&](const std::string& text, FoulTypes, Players) { messages.push_back(text); });
-  gm.OnGameOver.Subscribe([&](Players p) { winner = p; });
+  // The controller outlives this call: nothing of it may still point into this frame afterwards,
+  // also when a shot is rejected half-way.
+  struct Unhook {
+    GameManager& gm;
+    CallbackList<const std::string&, FoulTypes, Players>::Handle message;
+    CallbackList<Players>::Handle gameOver;
+    CallbackList<Players>::Handle turnEnd = 0;
+    ~Unhook() {
+      gm.PassMessage.Unsubscribe(message);
+      gm.OnGameOver.Unsubscribe(gameOver);
+      gm.OnTurnEndAction.Unsubscribe(turnEnd);
+      gm.playerSource = {};
+    }
+  } unhook{gm, gm.PassMessage.Subscribe([&](const std::string& text, FoulTypes, Players) { messages.push_back(text); }),
+           gm.OnGameOver.Subscribe([&](Players p) { winner = p; })};
 
   const auto& names = script.names;
   if (script.computer) {
@@ -125,7 +138,7 @@ nlohmann::ordered_json RunReferee(const RefereeScript& script) {
     gm.playerSource.localName = [&names] { return names[0]; };
     gm.playerSource.opponentName = [&names] { return names[1]; };
     // As the match display does against the computer: each judged shot begins the next turn.
-    gm.OnTurnEndAction.Subscribe([&gm](Players) {
+    unhook.turnEnd = gm.OnTurnEndAction.Subscribe([&gm](Players) {
       if (!gm.isGameover) gm.OnTurnStart(gm.CurrentTurn());
     });
   } else {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/core/DataError.h"
+#include "game/match/GameManager.h"
 #include "game/match/RefereeScript.h"
 #include "tests/support/SimRun.h"
 
@@ -120,6 +121,26 @@ TEST(Referee, ShotsTheTableCouldNotProduceAreRejected) {
     ADD_FAILURE() << "a shot after the end of the match";
   } catch (const DataError& e) {
     EXPECT_NE(std::string(e.what()).find("after the end of the match"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Referee, LeavesNoHooksOnTheControllerItUsed) {
+  const char* scripts[] = {
+      R"({"mode": "Computer", "shots": [{"events": [], "timeout": true}]})",
+      R"({"mode": "Computer", "shots": [{"events": [["moved", 1], ["pocketed", 1, "One"], ["rail", 1]]}]})",  // rejected
+      R"({"mode": "PassAndPlay", "shots": [{"events": []}]})",
+  };
+  for (const char* text : scripts) {
+    SCOPED_TRACE(text);
+    try {
+      Judge(text);
+    } catch (const DataError&) {
+    }
+    GameManager& gm = *GameManager::Instance();
+    EXPECT_EQ(gm.PassMessage.Count(), 0u);
+    EXPECT_EQ(gm.OnGameOver.Count(), 0u);
+    EXPECT_EQ(gm.OnTurnEndAction.Count(), 0u);
+    EXPECT_FALSE(gm.playerSource.localName || gm.playerSource.opponentName || gm.playerSource.passAndPlayName);
   }
 }
 
