@@ -85,7 +85,12 @@ int Pockets::LastReflected(BallId id) const {
 }
 
 void Pockets::FixedStep(BallManager& manager) {
-  for (size_t i = 0; i < manager.balls.size(); ++i) StepBall(manager, i);
+  // A ball outside every pocket zone has nothing to do here, which is most balls in most steps.
+  Ball* const balls = manager.balls.data();
+  const size_t n = manager.balls.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (balls[i].currentPocket != PocketId::None) StepBall(manager, i);
+  }
 }
 
 void Pockets::StepBall(BallManager& manager, size_t index) {
