@@ -219,6 +219,8 @@ void GameApp::Draw(sdl::Canvas& canvas) {
     sdl::TableRenderer::Frame f;
     f.balls = menuTable_.get();
     f.dt = dt;
+    for (size_t i = 0; i < f.pocketHoles.size() && i < menuTable_->pockets.pockets.size(); ++i)
+      f.pocketHoles[i] = menuTable_->pockets.pockets[i].hole;
     renderer_->Draw(cam, f);
   }
   if (ui) {
@@ -311,12 +313,14 @@ void GameApp::DrawMenus(UIManager& ui) {
     if (i > 0) ImGui::SameLine();
     const bool off = !pv.enabled || (pv.offline && i != MenuPages::PASS_AND_PLAY);
     if (off) ImGui::BeginDisabled();
-    if (i == pv.currentPage) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.16f, 0.62f, 0.40f, 1.0f));
+    // The button's handler may change the view: what was pushed is decided once.
+    const bool current = i == pv.currentPage;
+    if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.16f, 0.62f, 0.40f, 1.0f));
     if (sdl::ui::Button(std::string(pages[i]) + "##page" + std::to_string(i))) {
       AudioController::PlayUISFX(2);
       ui.Pager().Swipe(i);
     }
-    if (i == pv.currentPage) ImGui::PopStyleColor();
+    if (current) ImGui::PopStyleColor();
     if (off) ImGui::EndDisabled();
   }
   ImGui::Separator();
@@ -333,9 +337,10 @@ void GameApp::DrawMenus(UIManager& ui) {
     const auto rooms = GameConfig::Instance().roomData;
     sdl::ui::Text("Entry " + std::to_string(rooms ? rooms->PracticeFee() : 0) + " Chips    Wallet " +
                   std::to_string(InventoryManagementSystem::Instance().Chips()) + " Chips");
-    if (!v.playInteractable) ImGui::BeginDisabled();
+    const bool playOff = !v.playInteractable;  // pressing PLAY switches it off
+    if (playOff) ImGui::BeginDisabled();
     if (sdl::ui::Button("PLAY##pnp", 220, 50)) p.OnBtnPassNPlay();
-    if (!v.playInteractable) ImGui::EndDisabled();
+    if (playOff) ImGui::EndDisabled();
   } else {
     sdl::ui::Text(std::string(pages[std::clamp(pv.currentPage, 0, MenuPages::COUNT - 1)]));
     sdl::ui::TextColoured("Needs an online account", 0.7f, 0.7f, 0.7f);
