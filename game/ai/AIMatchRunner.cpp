@@ -217,6 +217,7 @@ AIMatchResult AIMatchRunner::Play(uint64_t seed) {
     // The stick's release: the stroke component strikes with the released power.
     GameInput::Released = false;
     cue.OnShotRelease(GameInput::Force);
+    current.speed = table.CueBall().velocity.Magnitude();
     shotEnded = false;
     cueWasPutBack = false;
     long steps = 0;

@@ -16,6 +16,7 @@ struct AIMatchShot {
   int cornerNo = -1;           // its pocket index 0..5, -1 for none
   int level = 0;               // level of the search that chose it
   float power = 0.0f;
+  float speed = 0.0f;          // the cue ball's speed as the stroke leaves it, m/s
   bool valid = true;
   FoulTypes foul = FoulTypes::None;
   std::vector<BallId> pots;    // balls pocketed in the shot, in order

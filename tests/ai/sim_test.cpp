@@ -151,5 +151,29 @@ TEST(AIMatchRunner, MatchesEndCleanly) {
   SetLog(nullptr);
 }
 
+// Neither seat is favoured: the breaker's side and the other side strike through the same stroke
+// at the computer's top speed of 3.5, whatever the power.
+TEST(AIMatchRunner, BothSeatsStrikeAtTheComputersTopSpeed) {
+  struct Quiet : ILog {
+    void Info(std::string_view) override {}
+    void Error(std::string_view) override {}
+  } log;
+  SetLog(&log);
+  MemorySettingsStore settings;
+  SetSettingsStore(&settings);
+  AIMatchRunner runner;
+  int strokes[2] = {0, 0};
+  for (uint64_t seed : {21u, 22u}) {
+    for (const AIMatchShot& s : runner.Play(seed).shots) {
+      ++strokes[s.shooter == Players::PlayerOne ? 0 : 1];
+      EXPECT_NEAR(s.speed, 3.5f * s.power, 1e-3f) << ToString(s.shooter) << ", seed " << seed;
+    }
+  }
+  EXPECT_GT(strokes[0], 0);
+  EXPECT_GT(strokes[1], 0);
+  SetSettingsStore(nullptr);
+  SetLog(nullptr);
+}
+
 }  // namespace
 }  // namespace orv
