@@ -17,3 +17,11 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+# The window compiles Dear ImGui's SDL2 and SDL_Renderer backends from the sources libimgui-dev
+# ships under /usr/share/doc; minimal images that leave out documentation get them back here.
+backends=/usr/share/doc/libimgui-dev/examples/backends
+if [[ ! -f $backends/imgui_impl_sdlrenderer.cpp ]]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -qq --reinstall --no-install-recommends \
+    -o DPkg::Options::="--path-include=/usr/share/doc/libimgui-dev/*" libimgui-dev
+fi

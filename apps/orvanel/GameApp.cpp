@@ -219,6 +219,8 @@ void GameApp::Draw(sdl::Canvas& canvas) {
     sdl::TableRenderer::Frame f;
     f.balls = menuTable_.get();
     f.dt = dt;
+    for (size_t i = 0; i < f.pocketHoles.size() && i < menuTable_->pockets.pockets.size(); ++i)
+      f.pocketHoles[i] = menuTable_->pockets.pockets[i].hole;
     renderer_->Draw(cam, f);
   }
   if (ui) {

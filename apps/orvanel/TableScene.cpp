@@ -38,6 +38,12 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
   stick_.CueSensetivity = GameConfig::Instance().CueSensetivity();
   hand_.Subscribe(gm_.OnMoveCueBallByHand, gm_.OnDisableMoveCueBallByHand);
   RayManager::ForceRecompute();
+  // The black ball's pocket markers stand over the pockets' holes.
+  stick_.pocketMarkers.resize(balls_.pockets.pockets.size());
+  for (size_t i = 0; i < balls_.pockets.pockets.size(); ++i) {
+    stick_.pocketMarkers[i].position = balls_.pockets.pockets[i].hole;
+    stick_.pocketMarkers[i].position.y = TableLayout::Default().ballHeight;
+  }
 
   random_ = std::make_unique<SeededRandom>(static_cast<uint64_t>(std::time(nullptr)));
   AIInputDeps deps;
@@ -130,6 +136,12 @@ void TableScene::Update(const IPointer& pointer, float screenW, float screenH, H
     }
   }
   stick_.Update();
+  // The guide follows turns of the cue; the pivot can also move without a turn (placed on the cue
+  // ball after the scene starts), and then the guide must be worked out again for the new place.
+  if (!(cue_.cueParent.position == lastPivot_)) {
+    lastPivot_ = cue_.cueParent.position;
+    RayManager::ForceRecompute();
+  }
   guide_.Update();
   if (computer_) computer_->Update();
   if (autoplayer_) {
@@ -177,7 +189,9 @@ void TableScene::Draw(sdl::TableRenderer& table, const sdl::TopDownCamera& camer
   f.cue.shaft = look.shaft;
   f.cue.butt = look.butt;
   f.cue.accent = look.accent;
-  f.guide.visible = aiming && guideVisible_ && guide_.linesVisible && !held;
+  // Until the guide has been worked out once (the scene's first frames) it has nothing to show.
+  const bool guideReady = !(guide_.lineRenderer1[0] == guide_.lineRenderer1[1]);
+  f.guide.visible = aiming && guideVisible_ && guide_.linesVisible && !held && guideReady;
   f.guide.ghostBall = guide_.virtualBall.position;
   f.guide.line1 = guide_.lineRenderer1;
   f.guide.line2 = guide_.lineRenderer2;
@@ -188,6 +202,8 @@ void TableScene::Draw(sdl::TableRenderer& table, const sdl::TopDownCamera& camer
   f.cueBallHeld = stick_.validCueBallMove;
   f.pocketCall.visible = aiming && gm_.call8BallPot;
   f.pocketCall.selected = stick_.selectedPocketMarker;
+  for (size_t i = 0; i < f.pocketHoles.size() && i < balls_.pockets.pockets.size(); ++i)
+    f.pocketHoles[i] = balls_.pockets.pockets[i].hole;
   table.Draw(camera, f);
 }
 

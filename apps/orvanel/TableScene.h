@@ -80,7 +80,8 @@ class TableScene final : private IShotView {
   HudLayout layout_;
   bool stickVisible_ = true, guideVisible_ = true;
   float screenW_ = 0, screenH_ = 0;
-  float tutorialYaw_ = 0.0f;  // yaw of the line from the cue ball through the blue ball
+  float tutorialYaw_ = 0.0f;
+  Vector3 lastPivot_{};  // where the cue's pivot stood when the guide was last worked out  // yaw of the line from the cue ball through the blue ball
 };
 
 }  // namespace orv::app

@@ -59,7 +59,7 @@ TableRenderer::~TableRenderer() {
   if (shine_) SDL_DestroyTexture(shine_);
 }
 
-void TableRenderer::BuildStatic(const TopDownCamera& cam) {
+void TableRenderer::BuildStatic(const TopDownCamera& cam, const std::array<Vector3, 6>& pockets) {
   SDL_Renderer* r = canvas_.Renderer();
   if (static_) SDL_DestroyTexture(static_);
   const int w = static_cast<int>(cam.ScreenWidth()), h = static_cast<int>(cam.ScreenHeight());
@@ -68,6 +68,7 @@ void TableRenderer::BuildStatic(const TopDownCamera& cam) {
   staticH_ = cam.ScreenHeight();
   staticPpm_ = cam.PixelsPerMetre();
   staticCentre_ = cam.CentreZ();
+  staticPockets_ = pockets;
   if (!static_) return;
   const float ppm = cam.PixelsPerMetre();
   canvas_.FillRect(0, 0, staticW_, staticH_, BACKGROUND);
@@ -103,7 +104,6 @@ void TableRenderer::BuildStatic(const TopDownCamera& cam) {
       canvas_.FillCircle(Px(cam, x, z), 0.008f * ppm, Rgba{235, 225, 200, 255});
   }
   // Pockets: the hole with a leather rim.
-  const auto pockets = G::PocketCentres();
   for (size_t i = 0; i < pockets.size(); ++i) {
     const float pr = (i < 4 ? G::CORNER_POCKET_R : G::MIDDLE_POCKET_R) * ppm;
     const Vector2 p = cam.WorldToPixel(pockets[i]);
@@ -246,8 +246,8 @@ void TableRenderer::DrawGuide(const TopDownCamera& cam, const AimGuideView& g) {
 void TableRenderer::Draw(const TopDownCamera& cam, const Frame& f) {
   SDL_Renderer* r = canvas_.Renderer();
   if (!static_ || staticW_ != cam.ScreenWidth() || staticH_ != cam.ScreenHeight() || staticPpm_ != cam.PixelsPerMetre() ||
-      staticCentre_ != cam.CentreZ())
-    BuildStatic(cam);
+      staticCentre_ != cam.CentreZ() || staticPockets_ != f.pocketHoles)
+    BuildStatic(cam, f.pocketHoles);
   if (static_) {
     SDL_RenderCopy(r, static_, nullptr, nullptr);
   } else {
@@ -291,9 +291,8 @@ void TableRenderer::Draw(const TopDownCamera& cam, const Frame& f) {
     DrawBall(cam, balls, id, cam.WorldToPixel({TableGeometry::POT_RAIL_X, 0, z}), 1.0f);
   }
   if (f.pocketCall.visible) {
-    const auto pockets = TableGeometry::PocketCentres();
     for (int i = 0; i < 6; ++i) {
-      const Vector2 p = cam.WorldToPixel(pockets[static_cast<size_t>(i)]);
+      const Vector2 p = cam.WorldToPixel(f.pocketHoles[static_cast<size_t>(i)]);
       const bool sel = i == f.pocketCall.selected;
       canvas_.Ring(p, radiusPx * 1.6f, 3.0f, sel ? Rgba{255, 215, 0, 255} : Rgba{255, 255, 255, 200});
     }

@@ -3,6 +3,7 @@
 
 #include "host/sdl/Canvas.h"
 #include "host/sdl/PotRailView.h"
+#include "host/sdl/TableGeometry.h"
 #include "host/sdl/TableView.h"
 #include "host/sdl/TopDownCamera.h"
 
@@ -33,6 +34,8 @@ class TableRenderer {
     bool ballInHand = false;     // the cue ball may be placed by hand
     bool cueBallHeld = false;    // the cue ball is being dragged
     float dt = 0.0f;             // seconds since the last frame, for the pot rail roll
+    // Centres of the pockets' holes (PocketId One..Six) from the table layout.
+    std::array<Vector3, 6> pocketHoles = TableGeometry::PocketCentres();
   };
 
   void Draw(const TopDownCamera& camera, const Frame& frame);
@@ -42,7 +45,7 @@ class TableRenderer {
   static constexpr Rgba CLOTH{22, 110, 70, 255};
 
  private:
-  void BuildStatic(const TopDownCamera& camera);
+  void BuildStatic(const TopDownCamera& camera, const std::array<Vector3, 6>& pockets);
   void BuildBallSprites(float radiusPx);
   void DrawBall(const TopDownCamera& camera, const BallManager& balls, int id, Vector2 at, float scale);
   void DrawCue(const TopDownCamera& camera, const CueStickView& cue, float ballRadius);
@@ -51,6 +54,7 @@ class TableRenderer {
   Canvas& canvas_;
   SDL_Texture* static_ = nullptr;
   float staticW_ = 0, staticH_ = 0, staticPpm_ = 0, staticCentre_ = 0;
+  std::array<Vector3, 6> staticPockets_{};
   std::array<SDL_Texture*, 16> bodies_{};
   std::array<SDL_Texture*, 16> numbers_{};
   SDL_Texture* shine_ = nullptr;

@@ -48,6 +48,28 @@ TEST_F(EncryptionTest, PrimitivesMatchPublishedVectors) {
   }
 }
 
+// The message is a file format: a reader that follows the layout (crypt salt, auth salt, IV,
+// ciphertext, tag; keys by PBKDF2-HMAC-SHA1, 10000 rounds) must read what this code writes, and
+// this code must read what such a reader's writer produces. The fixed message below was built
+// step by step from the published algorithms, with salts 00..07 and 08..0f and IV 10..1f.
+TEST_F(EncryptionTest, MessageLayoutIsTheFileFormat) {
+  const std::string secret = "{\"version\":2.5,\"name\":\"Bois d'\xC3\xA9rable\"}";
+  const char* fixed =
+      "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh9gbiaskqdPdyl6UAN7Cb2F6XnoxkN/P5MqNYRFVJ4yMnBCBPzY1XpVlk3sXxeFnqzN"
+      "uAoaPnQ+rIWnTbfFofEPF4PEnUmeSeSCaOyuk8vIWQ==";
+  EXPECT_EQ(EncryptionHelper::SimpleDecryptWithPassword(fixed, PASSWORD), secret);
+
+  const Bytes msg = EncryptionHelper::SimpleEncryptWithPassword(B(secret), PASSWORD);
+  ASSERT_EQ(msg.size(), 8u + 8u + 16u + 48u + 32u);
+  const ByteView all(msg);
+  const Bytes cryptKey = crypto->Pbkdf2HmacSha1(PASSWORD, all.subspan(0, 8), 10000, 32);
+  const Bytes authKey = crypto->Pbkdf2HmacSha1(PASSWORD, all.subspan(8, 8), 10000, 32);
+  EXPECT_EQ(crypto->HmacSha256(authKey, all.first(msg.size() - 32)), Bytes(msg.end() - 32, msg.end()))
+      << "the tag covers salts, IV and ciphertext under the key of the second salt";
+  EXPECT_EQ(crypto->Aes256CbcDecrypt(cryptKey, all.subspan(16, 16), all.subspan(32, msg.size() - 64)), B(secret))
+      << "the first salt's key decrypts, with the IV after the salts";
+}
+
 TEST_F(EncryptionTest, PasswordRoundTripIsFreshEachTime) {
   const std::string text = "{\"version\":1.5,\"name\":\"Quilleur \xC3\xA9t\xC3\xA9\"}";
   const std::string a = EncryptionHelper::SimpleEncryptWithPassword(text, PASSWORD);
