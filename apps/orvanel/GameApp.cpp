@@ -313,12 +313,14 @@ void GameApp::DrawMenus(UIManager& ui) {
     if (i > 0) ImGui::SameLine();
     const bool off = !pv.enabled || (pv.offline && i != MenuPages::PASS_AND_PLAY);
     if (off) ImGui::BeginDisabled();
-    if (i == pv.currentPage) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.16f, 0.62f, 0.40f, 1.0f));
+    // The button's handler may change the view: what was pushed is decided once.
+    const bool current = i == pv.currentPage;
+    if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.16f, 0.62f, 0.40f, 1.0f));
     if (sdl::ui::Button(std::string(pages[i]) + "##page" + std::to_string(i))) {
       AudioController::PlayUISFX(2);
       ui.Pager().Swipe(i);
     }
-    if (i == pv.currentPage) ImGui::PopStyleColor();
+    if (current) ImGui::PopStyleColor();
     if (off) ImGui::EndDisabled();
   }
   ImGui::Separator();
@@ -335,9 +337,10 @@ void GameApp::DrawMenus(UIManager& ui) {
     const auto rooms = GameConfig::Instance().roomData;
     sdl::ui::Text("Entry " + std::to_string(rooms ? rooms->PracticeFee() : 0) + " Chips    Wallet " +
                   std::to_string(InventoryManagementSystem::Instance().Chips()) + " Chips");
-    if (!v.playInteractable) ImGui::BeginDisabled();
+    const bool playOff = !v.playInteractable;  // pressing PLAY switches it off
+    if (playOff) ImGui::BeginDisabled();
     if (sdl::ui::Button("PLAY##pnp", 220, 50)) p.OnBtnPassNPlay();
-    if (!v.playInteractable) ImGui::EndDisabled();
+    if (playOff) ImGui::EndDisabled();
   } else {
     sdl::ui::Text(std::string(pages[std::clamp(pv.currentPage, 0, MenuPages::COUNT - 1)]));
     sdl::ui::TextColoured("Needs an online account", 0.7f, 0.7f, 0.7f);

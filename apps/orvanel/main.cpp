@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   }
   sdl::SdlAudio audio;
   sdl::SdlDevice device;
+  loopOptions.hostCompletions = [&audio] { audio.Pump(); };
   SetAudio(&audio);
   SetMusicChannel(&audio);
   SetDevice(&device);

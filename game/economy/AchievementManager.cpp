@@ -8,6 +8,7 @@
 #include "game/account/PersistentList.h"
 #include "game/account/PersistentManager.h"
 #include "game/core/JsonFields.h"
+#include "game/core/Rounding.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/PlayerStatsManager.h"
 #include "game/platform/Backend.h"
@@ -21,10 +22,10 @@ constexpr std::array<std::string_view, ACHIEVEMENT_TYPE_COUNT> TYPE_NAMES{
     "None",      "KnockoutKing",     "HallOfFame",  "StripesKing", "SolidsKing", "KingOfPots",
     "SpinMaster", "ConnectSocialnet", "EventMaster", "Challenger",  "FirstTaste", "FindAndDestroy"};
 
-// The maximum as the row writes it: whole numbers without decimals.
+// The maximum as the row writes it: whole numbers without decimals, others in their shortest form.
 std::string MaximumText(float maximum) {
   if (std::floor(maximum) == maximum && std::fabs(maximum) < 2e9f) return std::to_string(int64_t(maximum));
-  return std::to_string(maximum);
+  return ShortestFloat(maximum);
 }
 }  // namespace
 

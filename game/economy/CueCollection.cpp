@@ -126,8 +126,13 @@ CueStatFigure CueStatFigureFor(int32_t level, float formula) {
   CueStatFigure f;
   const double fill = double(level) * double(formula) / 11.0;
   f.fill = static_cast<float>(fill);
-  // A hair of slack so 11 x 1 / 11 reads as 100, not 99.
-  f.percentText = std::to_string(static_cast<int64_t>(std::floor(fill * 100.0 + 1e-9))) + "%";
+  // The formula is a float ((50 - 6) / 50 arrives as 0.87999999), so a figure within float error
+  // of a whole number is that number: 1 x 0.88 / 11 reads as 8, not 7. Otherwise the figure is
+  // truncated towards zero, which matters past the threshold, where it is negative.
+  const double percent = fill * 100.0;
+  const double nearest = std::round(percent);
+  const double whole = std::fabs(percent - nearest) < 1e-4 ? nearest : std::trunc(percent);
+  f.percentText = std::to_string(static_cast<int64_t>(whole)) + "%";
   return f;
 }
 

@@ -81,9 +81,12 @@ void PlayerStatsManager::OnGameOver(Players winner, const Room& currentRoom, int
   IncreamentTotalGames();
   AddBallAfterPot(totalBallsPocketed);
   achievements.ReportAchievementToGroupWithID(AchievementType::SpinMaster, match.spinCount);
+  bool grantsXP = true;
   if (match.isTournament) {
-    // An event missing from the catalogue grants no XP: the last match's figure stays.
+    // An event missing from the catalogue grants no XP: the last match's figure stays for the
+    // screen, but adding it again would pay that match twice.
     const Events* event = EventsManagerFactory::Instance()->GetEventDetailsForId(match.tournamentId);
+    grantsXP = event != nullptr;
     if (won) {
       if (event) xpForCurrentRoom = event->xpAfterWin;
       IncrementTournamentsWon();
@@ -100,7 +103,7 @@ void PlayerStatsManager::OnGameOver(Players winner, const Room& currentRoom, int
     const Players opponent = winner == Players::PlayerTwo ? Players::PlayerOne : Players::PlayerTwo;
     if (match.Of(opponent).score == 0) AddPerfectWin();
   }
-  AddXP(xpForCurrentRoom);
+  if (grantsXP) AddXP(xpForCurrentRoom);
   ReportAnalytics(won);
   SendXPAndLevel();
 }

@@ -20,7 +20,7 @@ RewardManager& RewardManager::Instance() {
 Rewards RewardManager::Parse(std::string_view json, const std::string& source) {
   const nlohmann::json doc = JsonFields::ParseObject(json, source);
   const JsonFields root(doc, source);
-  Rewards out;
+  orv::Rewards out;
   if (!root.Has("rewards")) return out;
   const auto& arr = root.Array("rewards");
   for (size_t i = 0; i < arr.size(); ++i) {
@@ -40,7 +40,7 @@ Rewards RewardManager::Parse(std::string_view json, const std::string& source) {
   return out;
 }
 
-std::string RewardManager::ToJson(const Rewards& l) {
+std::string RewardManager::ToJson(const orv::Rewards& l) {
   nlohmann::json arr = nlohmann::json::array();
   for (const auto& r : l.rewards)
     arr.push_back({{"id", r.id}, {"name", r.name}, {"description", r.description},
@@ -48,17 +48,17 @@ std::string RewardManager::ToJson(const Rewards& l) {
   return nlohmann::json{{"rewards", arr}}.dump();
 }
 
-void RewardManager::Build(std::string_view json) { list = Parse(json); }
+void RewardManager::Build(std::string_view json) { rewards = Parse(json); }
 
 bool RewardManager::ClaimReward(std::string_view id, std::function<void(const Reward&)> done,
                                 std::function<void()> failed) {
-  auto it = std::find_if(list.rewards.begin(), list.rewards.end(), [&](const Reward& r) { return r.id == id; });
+  auto it = std::find_if(rewards.rewards.begin(), rewards.rewards.end(), [&](const Reward& r) { return r.id == id; });
   // A reward already claimed must not pay again when its row is pressed twice.
-  if (it == list.rewards.end() || it->claimed) return false;
+  if (it == rewards.rewards.end() || it->claimed) return false;
   it->claimed = true;
   const Reward reward = *it;
   Backend().UpdateRewardDataString(
-      {{K::Rewards, ToJson(list)}},
+      {{K::Rewards, ToJson(rewards)}},
       [reward, done = std::move(done)] {
         InventoryManagementSystem::Instance().AddChips(reward.coins);
         PlayerStatsManager& stats = PlayerStatsManager::Instance();

@@ -28,10 +28,11 @@ class RewardManager {
 
   // Replaces the list with the parsed JSON; throws DataError (the list stays) on a bad text.
   void Build(std::string_view json);
-  static Rewards Parse(std::string_view json, const std::string& source = "rewards");
+  static orv::Rewards Parse(std::string_view json, const std::string& source = "rewards");
   // The list as JSON text, as written to the player data.
-  static std::string ToJson(const Rewards& list);
-  const std::vector<Reward>& GetRewards() const { return list.rewards; }
+  static std::string ToJson(const orv::Rewards& list);
+  // The rewards in list order.
+  const std::vector<Reward>& Rewards() const { return rewards.rewards; }
 
   // Claims the reward with id: marks it, writes the list to the backend, and once the backend has
   // taken it grants the coins and XP, then done(reward); failed() when the backend refuses (the
@@ -40,7 +41,7 @@ class RewardManager {
   bool ClaimReward(std::string_view id, std::function<void(const Reward&)> done, std::function<void()> failed);
 
  private:
-  Rewards list;
+  orv::Rewards rewards;
 };
 
 }  // namespace orv

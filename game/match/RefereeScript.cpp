@@ -115,8 +115,21 @@ nlohmann::ordered_json RunReferee(const RefereeScript& script) {
 
   std::vector<std::string> messages;
   std::optional<Players> winner;
-  gm.PassMessage.Subscribe([&](const std::string& text, FoulTypes, Players) { messages.push_back(text); });
-  gm.OnGameOver.Subscribe([&](Players p) { winner = p; });
+  // The controller outlives this call: nothing of it may still point into this frame afterwards,
+  // also when a shot is rejected half-way.
+  struct Unhook {
+    GameManager& gm;
+    CallbackList<const std::string&, FoulTypes, Players>::Handle message;
+    CallbackList<Players>::Handle gameOver;
+    CallbackList<Players>::Handle turnEnd = 0;
+    ~Unhook() {
+      gm.PassMessage.Unsubscribe(message);
+      gm.OnGameOver.Unsubscribe(gameOver);
+      gm.OnTurnEndAction.Unsubscribe(turnEnd);
+      gm.playerSource = {};
+    }
+  } unhook{gm, gm.PassMessage.Subscribe([&](const std::string& text, FoulTypes, Players) { messages.push_back(text); }),
+           gm.OnGameOver.Subscribe([&](Players p) { winner = p; })};
 
   const auto& names = script.names;
   if (script.computer) {
@@ -125,7 +138,7 @@ nlohmann::ordered_json RunReferee(const RefereeScript& script) {
     gm.playerSource.localName = [&names] { return names[0]; };
     gm.playerSource.opponentName = [&names] { return names[1]; };
     // As the match display does against the computer: each judged shot begins the next turn.
-    gm.OnTurnEndAction.Subscribe([&gm](Players) {
+    unhook.turnEnd = gm.OnTurnEndAction.Subscribe([&gm](Players) {
       if (!gm.isGameover) gm.OnTurnStart(gm.CurrentTurn());
     });
   } else {
@@ -143,6 +156,7 @@ nlohmann::ordered_json RunReferee(const RefereeScript& script) {
     if (gm.isGameover) throw DataError(SOURCE, path, "comes after the end of the match");
     const RefereeShot& shot = script.shots[s];
     const Players shooter = gm.CurrentTurn();
+    const bool wasBreak = gm.isBreak;  // judged under the break rules
     for (size_t e = 0; e < shot.events.size(); ++e) {
       const RefereeEvent& ev = shot.events[e];
       const std::string epath = At(path + ".events", e);
@@ -183,7 +197,7 @@ nlohmann::ordered_json RunReferee(const RefereeScript& script) {
     row["verdict"] = {{"valid", gm.LastRule().valid}, {"foul", ToString(gm.LastRule().foulType)}};
     row["passed"] = passed;
     row["turn"] = ToString(gm.CurrentTurn());
-    row["isBreak"] = gm.isBreak;  // the next shot is (still) the break
+    row["isBreak"] = wasBreak;
     row["groups"] = {ToString(p1.PlayerBallType), ToString(p2.PlayerBallType)};
     row["scores"] = {p1.Score(), p2.Score()};
     row["ballsPocketed"] = {Ids(p1.BallsPocketed()), Ids(p2.BallsPocketed())};

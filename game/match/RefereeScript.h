@@ -34,9 +34,9 @@ struct RefereeScript {
 };
 
 // Plays the script through the process-wide match controller (started afresh) on a real ball
-// list and returns {"shots": [...]}: per shot its shooter, verdict and whether the turn passed,
-// then the match state after it (turn, isBreak, groups, scores, credited balls, ball in hand,
-// the messages raised since the previous shot, gameOver, winner). Throws
+// list and returns {"shots": [...]}: per shot its shooter, whether it was the break, its verdict and
+// whether the turn passed, then the match state after it (turn, groups, scores, credited balls,
+// ball in hand, the messages raised since the previous shot, gameOver, winner). Throws
 // DataError for a shot the table could not have produced (a ball that is off the table, a shot
 // after the end of the match).
 nlohmann::ordered_json RunReferee(const RefereeScript& script);

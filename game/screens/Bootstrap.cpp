@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/account/GameConfig.h"
+#include "game/economy/CueStatsManager.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/PlayerStatsManager.h"
 #include "game/economy/RoomData.h"
@@ -22,6 +23,9 @@ bool BootstrapController::InitOffline(const ShippedData& data) {
     GameConfig::Instance().roomData = std::move(rooms);
     PlayerStatsManager::Instance().Build(*xp);
     if (!data.inventory.empty()) InventoryManagementSystem::Instance().Build(data.inventory);
+    // The cue collection reads the device's encrypted cue file; a missing or damaged one is made
+    // again from the shipped catalogue.
+    CueStatsManager::Instance().Init(GameConfig::Instance().GetCueDataFile());
   } catch (const std::exception& e) {
     error_ = e.what();
     Log().Error(std::string("Offline start failed: ") + error_);

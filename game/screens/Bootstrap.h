@@ -18,8 +18,9 @@ class BootstrapController {
  public:
   explicit BootstrapController(SceneFlow& scenes) : scenes_(scenes) {}
 
-  // The offline start (once): builds the room catalogue, the level table and the wallet, then loads
-  // "UI" alone. False, with the reason in Error() and nothing loaded, when a table does not parse.
+  // The offline start (once): builds the room catalogue, the level table, the wallet and the cue
+  // collection from the cue file, then loads "UI" alone. False, with the reason in Error() and
+  // nothing loaded, when a table does not parse.
   bool InitOffline(const ShippedData& data);
   // The loading bar while "UI" loads, 0..1.
   float LoadingBar() const { return scenes_.IsLoading() ? scenes_.Progress() : (uiLoaded_ ? 1.0f : 0.0f); }

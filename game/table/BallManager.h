@@ -1,7 +1,9 @@
 #pragma once
+#include <cmath>
 #include <vector>
 
 #include "game/core/Enums.h"
+#include "game/platform/FixedStep.h"
 #include "game/table/Ball.h"
 #include "game/table/Pockets.h"
 
@@ -43,6 +45,31 @@ class BallManager {
     bool settled = false;
   };
   std::vector<RestMemo> restMemo;
+
+  // A float copy of every ball's centre and of how far its one-step prediction can carry it,
+  // laid out so that the contact prediction tests four balls at a time. It is kept only while
+  // StepTable steps the balls (live), where the copy is renewed after every ball's step and for
+  // both balls of a contact, the only places in that loop where a ball's position, velocity or
+  // pot state changes. Outside that loop the prediction reads the balls themselves.
+  static constexpr float LANE_MOVED_PER_SPEED = FIXED_STEP * 1.0001f;
+  struct Lanes {
+    static constexpr size_t CAPACITY = 52;  // every BallId, rounded up to a multiple of four
+    alignas(16) float x[CAPACITY] = {};
+    alignas(16) float y[CAPACITY] = {};
+    alignas(16) float z[CAPACITY] = {};
+    alignas(16) float moved[CAPACITY] = {};  // (|vx| + |vy| + |vz|) dt (1 + 1e-4) >= the step's move
+    bool live = false;
+  };
+  Lanes lanes;
+  // Copies ball i into the lanes.
+  void CopyToLanes(size_t i) {
+    if (i >= Lanes::CAPACITY) return;
+    const Ball& b = balls[i];
+    lanes.x[i] = b.ball.position.x;
+    lanes.y[i] = b.ball.position.y;
+    lanes.z[i] = b.ball.position.z;
+    lanes.moved[i] = (std::fabs(b.velocity.x) + std::fabs(b.velocity.y) + std::fabs(b.velocity.z)) * LANE_MOVED_PER_SPEED;
+  }
 
   Ball& operator[](BallId id) { return balls[static_cast<size_t>(id)]; }
   const Ball& operator[](BallId id) const { return balls[static_cast<size_t>(id)]; }

@@ -1,6 +1,9 @@
 // The ball's motion step, contact prediction and resolution.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "game/core/DetMath.h"
 #include "game/core/GameInput.h"
@@ -228,6 +231,61 @@ void Ball::ReflectOffCushion(const Vector3& n) {
   initialAngularVelocity = R3(Vector3{-q.x / CUSHION_SPIN_DIVISOR, -q.y / CUSHION_SPIN_DIVISOR, q.z});
 }
 
+namespace {
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+F4 Load4(const float* p) {
+  F4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+F4 Abs4(F4 v) { return reinterpret_cast<F4>(reinterpret_cast<I4>(v) & 0x7fffffff); }
+
+// The strip test below holds for a ball on an ordinary table; anything else takes the exact test alone.
+bool StripTestHolds(const Ball& b) {
+  const Vector3& c = b.ball.position;
+  const float vv = b.velocity.SqrMagnitude();
+  const float mu = b.reduceDynamicFriction ? REDUCED_DYNAMIC_FRICTION : b.FRICTION;
+  return b.velocity.y == 0.0f && vv >= 1e-12f && vv <= 1e6f && std::fabs(c.x) <= 4.0f && std::fabs(c.y) <= 4.0f &&
+         std::fabs(c.z) <= 4.0f && b.radius >= 0.001f && b.radius <= 0.1f && b.mass >= 1e-6f && b.mass <= 1e6f &&
+         mu >= 0.0f && mu <= 1e6f;
+}
+
+// Strip test of ball b against the first n lanes, four at a time: bit i of the result is clear
+// where the exact contact test is sure to turn lane i down, so that only the others need it.
+// Exact because:
+// - The exact test accepts only if the other ball's predicted centre lies less than
+//   S = sqrt(4 r^2 + 2e-5) off the line of travel, while that centre is within 3.8 m: the
+//   rounding of its cosine and sine costs at most 21 ulp of sin^2, that is 21 * 2^-24 |t|^2 of h^2.
+// - Its prediction moves the other ball by at most |w| dt (1 + 1e-6) (w its velocity: the energy
+//   left after friction gives at most its own speed with mass > 0 and friction >= 0), which the
+//   lane's moved (from |w| <= |wx| + |wy| + |wz|) covers.
+// - With every coordinate within 7 m, the float differences, cross and dot products are off by
+//   less than 4e-6 m times |v|; an offset in y (equal heights, v.y = 0) only adds to the distance.
+// So |cross(p - c, v)| > (strip + moved) |v|, with strip = S * 1.0001 + 1e-5, rules a ball out,
+// and so does (p - c) . v < -(moved + 1e-5) |v|: the exact dot product is then below zero.
+uint64_t StripTest(const Ball& b, const BallManager::Lanes& lanes, size_t n) {
+  const float cx = b.ball.position.x, cy = b.ball.position.y, cz = b.ball.position.z;
+  const float vx = b.velocity.x, vz = b.velocity.z;
+  const float speed = b.velocity.Magnitude();
+  const float strip = std::sqrt(4.0f * b.radius * b.radius + 2e-5f) * 1.0001f + 1e-5f;
+  const I4 bit{1, 2, 4, 8};
+  uint64_t keep = 0;
+  for (size_t i = 0; i < n; i += 4) {
+    const F4 dx = Load4(lanes.x + i) - cx, dz = Load4(lanes.z + i) - cz;
+    const F4 y = Load4(lanes.y + i), moved = Load4(lanes.moved + i);
+    const F4 cross = dx * vz - dz * vx;
+    const F4 along = dx * vx + dz * vz;
+    const I4 out = (Abs4(cross) > (strip + moved) * speed) | (along < -((moved + 1e-5f) * speed));
+    const I4 ordinary = (y == cy) & (Abs4(dx) < 2.5f) & (Abs4(dz) < 2.5f) & (moved < 0.25f);
+    const I4 k = ~(out & ordinary) & bit;
+    keep |= static_cast<uint64_t>(k[0] | k[1] | k[2] | k[3]) << i;
+  }
+  return n < 64 ? keep & ((uint64_t{1} << n) - 1) : keep;
+}
+}  // namespace
+
 void Ball::OnHit() {
   nextBallId = BallId::None;
   const float speed = velocity.Magnitude();
@@ -244,9 +302,8 @@ void Ball::OnHit() {
   const double reject = static_cast<double>(twoR) * 1.01;
   const double rejectPerp2 = reject * reject;
   const double dt2 = static_cast<double>(dt) * static_cast<double>(dt) * 1.0001;
-  float keptDistance = 0.0f;
-  for (Ball& other : ballManager->balls) {
-    if (&other == this || other.pocketed) continue;
+  // The exact test of one other ball: true with the contact point and its distance.
+  auto exact = [&](const Ball& other, Vector3& p, float& dist) {
     // Where the other ball will be one step from now, its friction taken with this ball's values.
     Vector3 predicted = other.ball.position;
     const float uu = other.velocity.SqrMagnitude();
@@ -257,7 +314,7 @@ void Ball::OnHit() {
       const double tt0 = t0.SqrMagnitude();
       if (tt0 < 8.0) {
         const double d0 = Dot(velocity, t0);
-        if (tt0 * vvd - d0 * d0 > (2.0 * rejectPerp2 + 2.0 * static_cast<double>(uu) * dt2) * vvd) continue;
+        if (tt0 * vvd - d0 * d0 > (2.0 * rejectPerp2 + 2.0 * static_cast<double>(uu) * dt2) * vvd) return false;
       }
       const float u = other.velocity.Magnitude();
       const float loss = GetEnergyAtDistance((other.initialPositionBF - other.lastInitialPositionBF).Magnitude());
@@ -268,23 +325,47 @@ void Ball::OnHit() {
     // Only balls in front (angle below 90 degrees) can be met along the line of travel.
     const float dot = Dot(velocity, t);
     const float tt = t.SqrMagnitude();
-    if (dot <= 0.0f && vv * tt >= 1e-29f) continue;
+    if (dot <= 0.0f && vv * tt >= 1e-29f) return false;
     if (tt < 9.0f) {
       const double dd = dot;
-      if (static_cast<double>(tt) * vvd - dd * dd > rejectPerp2 * vvd) continue;
+      if (static_cast<double>(tt) * vvd - dd * dd > rejectPerp2 * vvd) return false;
     }
     const CosSin cs = AngleCosSin(velocity, t);
-    if (!(cs.cos > 0.0f)) continue;
+    if (!(cs.cos > 0.0f)) return false;
     const float tLen = t.Magnitude();
     const float h = tLen * cs.sin;
-    if (!(h < twoR)) continue;
-    const Vector3 p = centre + dir * (tLen * cs.cos - std::sqrt(4.0f * radius * radius - h * h));
-    const float dist = (p - centre).Magnitude();
+    if (!(h < twoR)) return false;
+    p = centre + dir * (tLen * cs.cos - std::sqrt(4.0f * radius * radius - h * h));
+    dist = (p - centre).Magnitude();
+    return true;
+  };
+  float keptDistance = 0.0f;
+  auto consider = [&](const Ball& other) {
+    Vector3 p;
+    float dist;
+    if (!exact(other, p, dist)) return;
+    // Of two contacts at the same distance the first in the list stays.
     if (nextBallId == BallId::None || dist < keptDistance) {
       hitAt = p;
       nextBallId = other.id;
       keptDistance = dist;
     }
+  };
+
+  auto& balls = ballManager->balls;
+  const BallManager::Lanes& lanes = ballManager->lanes;
+  if (lanes.live && StripTestHolds(*this)) {
+    // In list order, as below.
+    for (uint64_t keep = StripTest(*this, lanes, balls.size()); keep != 0; keep &= keep - 1) {
+      const Ball& other = balls[static_cast<size_t>(std::countr_zero(keep))];
+      if (&other == this || other.pocketed) continue;
+      consider(other);
+    }
+    return;
+  }
+  for (const Ball& other : balls) {
+    if (&other == this || other.pocketed) continue;
+    consider(other);
   }
 }
 
@@ -324,6 +405,11 @@ void Ball::Distribute() {
   const float quiet = ballManager->IsBreak() ? 0.05f : 0.1f;
   PlaySound(SoundId::BallToBall, Lerp(quiet, 1.0f, b1.velocity.Magnitude() / SOUND_FULL_SPEED));
 
+  // Inside the table's step both balls' lane copies must follow the contact before any prediction.
+  if (ballManager->lanes.live) {
+    ballManager->CopyToLanes(static_cast<size_t>(b1.id));
+    ballManager->CopyToLanes(static_cast<size_t>(b2.id));
+  }
   b1.OnHit();
   b2.OnHit();
   ballManager->pockets.ClearLastReflected(b1.id);

@@ -65,8 +65,25 @@ void DetectBallCollisions(BallManager& manager) {
 }
 
 void StepTable(BallManager& manager) {
-  for (Ball& b : manager.balls) {
-    if (b.ball.visible) b.FixedStep();
+  // The lanes are live only inside this loop; the guard also ends them should a step throw.
+  struct LiveLanes {
+    BallManager& m;
+    explicit LiveLanes(BallManager& manager_) : m(manager_) {
+      for (size_t i = 0; i < m.balls.size(); ++i) m.CopyToLanes(i);
+      m.lanes.live = m.balls.size() <= BallManager::Lanes::CAPACITY;
+    }
+    ~LiveLanes() { m.lanes.live = false; }
+    LiveLanes(const LiveLanes&) = delete;
+    LiveLanes& operator=(const LiveLanes&) = delete;
+  };
+  {
+    LiveLanes live(manager);
+    for (size_t i = 0; i < manager.balls.size(); ++i) {
+      Ball& b = manager.balls[i];
+      if (!b.ball.visible) continue;
+      b.FixedStep();
+      manager.CopyToLanes(i);
+    }
   }
   manager.pockets.FixedStep(manager);
   DetectBallCollisions(manager);

@@ -133,6 +133,7 @@ int GameLoop::Run() {
     imgui_->NewFrame(pointer_);
 
     const double updateStart = Seconds();
+    if (options_.hostCompletions) options_.hostCompletions();
     app_.DrainCompletions();
     const int steps = stepper_.StepsDue(clock_.DeltaTime());
     for (int i = 0; i < steps; ++i) app_.FixedStep(static_cast<float>(stepper_.Step()));

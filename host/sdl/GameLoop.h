@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ class GameLoop : private IScriptTarget {
     int benchFrames = 0;     // > 0: time this many frames, print the figures and stop
     int maxFps = 60;         // frame cap when not benchmarking (0: none)
     double launchedAt = 0;   // SDL ticks in seconds when the process started
+    std::function<void()> hostCompletions;  // the host's own finished work (sound made), each frame
   };
 
   GameLoop(SdlWindow& window, IFrameApp& app, const Options& options);

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "game/platform/Log.h"
@@ -46,6 +47,8 @@ SdlAudio::SdlAudio() {
 }
 
 SdlAudio::~SdlAudio() {
+  for (auto& [name, s] : tracks_)
+    if (s.making.valid()) s.making.wait();  // no worker outlives the player
   if (!open_) return;
   Mix_HaltChannel(-1);
   for (auto& s : effects_) Release(s);
@@ -70,10 +73,19 @@ SdlAudio::Sample& SdlAudio::Track(const std::string& name) {
   auto it = tracks_.find(name);
   if (it != tracks_.end()) return it->second;
   Sample& s = tracks_[name];
-  s.pcm = ToStereo16(SynthesizeTrack(SeedOf(name), TRACK_SECONDS));
-  if (open_)
-    s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()), static_cast<Uint32>(s.pcm.size() * 2));
+  const uint32_t seed = SeedOf(name);
+  s.making = std::async(std::launch::async, [seed] { return ToStereo16(SynthesizeTrack(seed, TRACK_SECONDS)); });
   return s;
+}
+
+bool SdlAudio::Ready(Sample& s) {
+  if (s.making.valid()) {
+    if (s.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    s.pcm = s.making.get();
+    if (open_)
+      s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()), static_cast<Uint32>(s.pcm.size() * 2));
+  }
+  return true;
 }
 
 bool SdlAudio::Load(std::string_view path) {
@@ -89,10 +101,24 @@ void SdlAudio::Play() {
   playing_ = true;
   paused_ = false;
   startedMs_ = SDL_GetTicks64();
-  if (open_ && loaded_->chunk) {
+  waitingToPlay_ = !Ready(*loaded_);
+  if (!waitingToPlay_) StartChannel();
+}
+
+void SdlAudio::StartChannel() {
+  if (open_ && loaded_ && loaded_->chunk) {
     Mix_PlayChannel(MUSIC_CHANNEL, loaded_->chunk, 0);
     Mix_Volume(MUSIC_CHANNEL, MixVolume(volume_));
+    if (paused_) Mix_Pause(MUSIC_CHANNEL);
   }
+}
+
+void SdlAudio::Pump() {
+  if (!waitingToPlay_ || !loaded_ || !Ready(*loaded_)) return;
+  waitingToPlay_ = false;
+  if (!playing_) return;
+  // The track sounds from where its clock has got to while it was being made.
+  StartChannel();
 }
 
 void SdlAudio::Pause() {
@@ -112,6 +138,7 @@ void SdlAudio::UnPause() {
 void SdlAudio::Stop() {
   playing_ = false;
   paused_ = false;
+  waitingToPlay_ = false;
   if (open_) Mix_HaltChannel(MUSIC_CHANNEL);
 }
 
@@ -120,9 +147,7 @@ void SdlAudio::SetVolume(float volume) {
   if (open_) Mix_Volume(MUSIC_CHANNEL, MixVolume(volume_));
 }
 
-double SdlAudio::Length() const {
-  return loaded_ ? static_cast<double>(loaded_->pcm.size() / 2) / static_cast<double>(SYNTH_RATE) : 0.0;
-}
+double SdlAudio::Length() const { return loaded_ ? static_cast<double>(TRACK_SECONDS) : 0.0; }
 
 double SdlAudio::Position() const {
   if (!playing_) return 0.0;

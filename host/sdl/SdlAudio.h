@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@ namespace orv::sdl {
 
 // Sound through SDL2_mixer: the generated effects on their own channels and one music channel.
 // Music tracks are synthesised from their catalogue path (each path its own tune), so the game
-// ships no audio files. Without an audio device the game runs silent but keeps the timing.
+// ships no audio files. A track is made on a worker thread (a long one takes longer than a frame)
+// and starts sounding on the first Pump after it is ready; its length is known at once. Without an
+// audio device the game runs silent but keeps the timing.
 class SdlAudio final : public IAudio, public IMusicChannel {
  public:
   SdlAudio();
@@ -37,12 +40,16 @@ class SdlAudio final : public IAudio, public IMusicChannel {
   double Length() const override;
   double Position() const override;
 
+  // Once a frame on the loop's thread: starts a track whose making has finished.
+  void Pump();
+
   static constexpr float TRACK_SECONDS = 48.0f;
 
  private:
   struct Sample {
     std::vector<int16_t> pcm;
     Mix_Chunk* chunk = nullptr;
+    std::future<std::vector<int16_t>> making;  // a track still being made
   };
   Sample& Track(const std::string& name);
   static void Release(Sample& s);
@@ -50,7 +57,11 @@ class SdlAudio final : public IAudio, public IMusicChannel {
   bool open_ = false;
   std::array<Sample, 8> effects_{};
   std::map<std::string, Sample> tracks_;
+  bool Ready(Sample& s);
+  void StartChannel();
+
   Sample* loaded_ = nullptr;
+  bool waitingToPlay_ = false;  // Play came before the track was made
   float volume_ = 1.0f;
   unsigned long long startedMs_ = 0, pausedAtMs_ = 0;
   bool playing_ = false, paused_ = false;

@@ -34,8 +34,4 @@ struct PocketCallView {
   int selected = -1;  // 0..5, -1 none
 };
 
-struct BallInHandView {
-  bool visible = false;  // the cue ball is held
-};
-
 }  // namespace orv::sdl

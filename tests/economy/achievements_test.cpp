@@ -118,6 +118,16 @@ TEST_F(Achievements, RowsShowProgressClaimableAndClaimed) {
   EXPECT_FALSE(manager.RowFor(99));
 }
 
+TEST_F(Achievements, FractionalMaximumIsWrittenShortest) {
+  manager.Init(R"({"Achievements":[{"id":5,"groupID":6,"achievementName":"Half Spin","achievementReward":10,
+                                    "achievementMaximumProgression":2.5}]})");
+  store.SetInt(AchievementCountKey(AchievementType::SpinMaster), 1);
+  const auto row = manager.RowFor(5);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->buttonText, "1/2.5");
+  EXPECT_EQ(row->percentText, "40%");
+}
+
 TEST_F(Achievements, LoginOverridesAndTheClaimedSet) {
   EXPECT_TRUE(manager.OverrideAchievements(AchievementCountKey(AchievementType::KingOfPots), "abc"));
   EXPECT_FALSE(store.HasKey(AchievementCountKey(AchievementType::KingOfPots)));

@@ -109,8 +109,11 @@ TEST(CueFigures, BarsRunDownOverTheShotThreshold) {
     float fill;
     const char* text;
   };
+  // The formula is a float, so 44/50 arrives as 0.87999999: the text still shows the 8 % that
+  // 1 x 0.88 / 11 is, and a cue past the threshold truncates towards zero (-20 %, not -21 %).
   for (const Case c : {Case{11, 0, 1.0f, "100%"}, Case{11, 25, 0.5f, "50%"}, Case{5, 0, 5.0f / 11.0f, "45%"},
-                       Case{11, 50, 0.0f, "0%"}}) {
+                       Case{11, 50, 0.0f, "0%"}, Case{1, 6, 0.08f, "8%"}, Case{2, 28, 0.08f, "8%"},
+                       Case{11, 9, 0.82f, "82%"}, Case{7, 0, 7.0f / 11.0f, "63%"}, Case{11, 60, -0.2f, "-20%"}}) {
     const CueStatFigure f = CueStatFigureFor(c.level, CueFormula(c.shots));
     EXPECT_FLOAT_EQ(f.fill, c.fill) << c.level << " " << c.shots;
     EXPECT_EQ(f.percentText, c.text);

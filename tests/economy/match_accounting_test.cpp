@@ -149,11 +149,16 @@ TEST_F(MatchAccounting, TournamentLossAndUnknownEvent) {
   stats.OnGameOver(Players::PlayerTwo, room, 0, match);
   EXPECT_EQ(stats.GetXPForCurrentRoom(), 15);
   EXPECT_EQ(stats.TournamentsWon(), 0);
-  // An event missing from the catalogue keeps the last match's XP figure and still counts the win.
+  EXPECT_EQ(stats.CurrentXP(), 15);
+  // An event missing from the catalogue keeps the last match's XP figure, grants no XP (15 more
+  // would reach level 2) and still counts the win.
   match.tournamentId = "gone";
   match.tournamentLB = "goneLB";
   stats.OnGameOver(Players::PlayerOne, room, 0, match);
   EXPECT_EQ(stats.GetXPForCurrentRoom(), 15);
+  EXPECT_EQ(stats.CurrentXP(), 15);
+  EXPECT_EQ(stats.CurrentLevel(), 1);
+  EXPECT_EQ(backend.LastStatistic(K::StatXP), 15);
   EXPECT_EQ(stats.TournamentsWon(), 1);
   EXPECT_EQ(backend.StatisticSum("goneLB"), 0);
   EXPECT_EQ(AchievementManager::Instance().GetAchievementCountFor(AchievementType::EventMaster), 2);
@@ -195,8 +200,8 @@ TEST_F(OverrideDataTest, DispatchesEachKindOfPair) {
   EXPECT_EQ(stats.ReadNewsList().size(), 2u);
   EXPECT_EQ(store.GetString("favouriteTable"), "green");
   EXPECT_EQ(store.GetString("CurrentCueIDs"), "1,7");
-  ASSERT_EQ(RewardManager::Instance().GetRewards().size(), 1u);
-  EXPECT_EQ(RewardManager::Instance().GetRewards()[0].coins, 300);
+  ASSERT_EQ(RewardManager::Instance().Rewards().size(), 1u);
+  EXPECT_EQ(RewardManager::Instance().Rewards()[0].coins, 300);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(RewardClaims, FailureAndUnknownIds) {
   EXPECT_TRUE(Claim("r1"));  // backend unreachable
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(InventoryManagementSystem::Instance().Chips(), 100);
-  EXPECT_TRUE(rewards.GetRewards()[0].claimed);  // stays marked until the next login
+  EXPECT_TRUE(rewards.Rewards()[0].claimed);  // stays marked until the next login
   EXPECT_FALSE(Claim("R1"));                      // ids compare exactly
   EXPECT_FALSE(Claim("r2"));
   EXPECT_EQ(backend.playerDataWrites.size(), 1u);

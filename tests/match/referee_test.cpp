@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/core/DataError.h"
+#include "game/match/GameManager.h"
 #include "game/match/RefereeScript.h"
 #include "tests/support/SimRun.h"
 
@@ -24,7 +25,8 @@ TEST(Referee, PassAndPlayMatchFromBreakToTheEight) {
   ]})")["shots"];
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[0]["messages"], json::array({"Ann is breaking"}));
-  EXPECT_EQ(out[0]["isBreak"], false);  // the break has been played
+  EXPECT_EQ(out[0]["isBreak"], true);  // each row says whether its own shot was the break
+  EXPECT_EQ(out[1]["isBreak"], false);
   EXPECT_EQ(out[0]["groups"], json::array({"None", "None"}));  // open after the break
   EXPECT_EQ(out[0]["passed"], false);
   EXPECT_EQ(out[1]["groups"], json::array({"Stripe", "Solid"}));
@@ -49,10 +51,11 @@ TEST(Referee, ComputerTurnsEachBeginWithTheirTurnStart) {
   ]})")["shots"];
   EXPECT_EQ(out[0]["messages"],
             json::array({"You are breaking! All the best", "Cue ball did not strike another ball", "Robo is breaking"}));
-  EXPECT_EQ(out[0]["isBreak"], true);  // a timed-out break is still to be played
+  EXPECT_EQ(out[0]["isBreak"], true);
   EXPECT_EQ(out[1]["shooter"], "PlayerTwo");
-  EXPECT_EQ(out[1]["isBreak"], false);
+  EXPECT_EQ(out[1]["isBreak"], true);  // a timed-out break is still to be played: Robo breaks
   EXPECT_EQ(out[1]["verdict"]["foul"], "Break");
+  EXPECT_EQ(out[2]["isBreak"], false);
   EXPECT_EQ(out[1]["messages"], json::array({"Robo made an illegal break"}));
   EXPECT_EQ(out[2]["messages"], json::array({"Me pocketed cue ball"}));
   EXPECT_EQ(out[2]["ballInHand"], true);
@@ -66,8 +69,9 @@ TEST(Referee, EightOnTheBreakReallyReRacks) {
     {"events": [["moved", 4], ["contact", 0, 4], ["pocketed", 4, "One"]]}
   ]})")["shots"];
   EXPECT_EQ(out[0]["verdict"]["foul"], "Pocketed8Ball");
-  EXPECT_EQ(out[0]["isBreak"], false);  // the fresh rack is not broken again
+  EXPECT_EQ(out[0]["isBreak"], true);
   EXPECT_EQ(out[0]["messages"], json::array({"A is breaking", "A hit the wrong ball"}));
+  EXPECT_EQ(out[1]["isBreak"], false);  // the fresh rack is not broken again
   EXPECT_EQ(out[1]["verdict"]["valid"], true);  // with no cushion contact a break would be a foul
   EXPECT_EQ(out[1]["groups"], json::array({"Stripe", "Solid"}));
   EXPECT_EQ(out[1]["ballsPocketed"], json::parse("[[], [4]]"));  // nothing left of the break record
@@ -117,6 +121,26 @@ TEST(Referee, ShotsTheTableCouldNotProduceAreRejected) {
     ADD_FAILURE() << "a shot after the end of the match";
   } catch (const DataError& e) {
     EXPECT_NE(std::string(e.what()).find("after the end of the match"), std::string::npos) << e.what();
+  }
+}
+
+TEST(Referee, LeavesNoHooksOnTheControllerItUsed) {
+  const char* scripts[] = {
+      R"({"mode": "Computer", "shots": [{"events": [], "timeout": true}]})",
+      R"({"mode": "Computer", "shots": [{"events": [["moved", 1], ["pocketed", 1, "One"], ["rail", 1]]}]})",  // rejected
+      R"({"mode": "PassAndPlay", "shots": [{"events": []}]})",
+  };
+  for (const char* text : scripts) {
+    SCOPED_TRACE(text);
+    try {
+      Judge(text);
+    } catch (const DataError&) {
+    }
+    GameManager& gm = *GameManager::Instance();
+    EXPECT_EQ(gm.PassMessage.Count(), 0u);
+    EXPECT_EQ(gm.OnGameOver.Count(), 0u);
+    EXPECT_EQ(gm.OnTurnEndAction.Count(), 0u);
+    EXPECT_FALSE(gm.playerSource.localName || gm.playerSource.opponentName || gm.playerSource.passAndPlayName);
   }
 }
 

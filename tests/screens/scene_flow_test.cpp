@@ -228,3 +228,26 @@ TEST_F(FlowFixture, BadShippedDataIsRefusedWithAMessage) {
 
 }  // namespace
 }  // namespace orv::test
+
+#include "game/economy/CueStatsManager.h"
+#include "host/crypto/OpenSslCrypto.h"
+#include "host/headless/MemoryFiles.h"
+
+namespace orv::test {
+namespace {
+// The offline start hands the cue collection the device's cue file: a first start writes it from
+// the shipped catalogue, and the player's chosen cue is the current one.
+TEST_F(FlowFixture, OfflineStartReadsTheCueFile) {
+  ScopedMemoryFiles files;
+  files.files.shipped["CueSticksData.json"] = ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "CueSticksData.json");
+  InstallOpenSslCrypto();
+  settings.store.SetString("ActiveCueID", "3");
+  settings.store.SetString("CurrentCueIDs", "1,3");
+  EXPECT_FALSE(GameConfig::Instance().CueDataFileExists());
+  Boot(true);
+  EXPECT_TRUE(GameConfig::Instance().CueDataFileExists());
+  EXPECT_EQ(CueStatsManager::Instance().CurrentCueID(), 3);
+  EXPECT_FALSE(CueStatsManager::Instance().GetAllCues().empty());
+}
+}  // namespace
+}  // namespace orv::test

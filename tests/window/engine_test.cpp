@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "game/table/TableLayout.h"
 #include "host/sdl/FixedStepper.h"
 #include "host/sdl/LoopClock.h"
 #include "host/sdl/PotRailView.h"
+#include "host/sdl/SdlAudio.h"
 #include "host/sdl/SdlPointer.h"
 #include "host/sdl/Synth.h"
 #include "host/sdl/TableGeometry.h"
@@ -167,6 +169,38 @@ TEST(Synth, EverySoundIsAudibleBoundedAndTheSameEachTime) {
   EXPECT_NE(t1, t2);
   const auto st = ToStereo16({1.5f, -0.5f});
   EXPECT_EQ(st, (std::vector<int16_t>{32767, 32767, -16384, -16384}));
+}
+
+}  // namespace
+}  // namespace orv::sdl
+
+namespace orv::sdl {
+namespace {
+
+TEST(Music, TracksComeFromTheirPathLengthKnownAtOnceAndPlayWhenMade) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlAudio audio;
+  EXPECT_FALSE(audio.Load("Sounds/theme.ogg"));  // only the music folder holds tracks
+  EXPECT_FALSE(audio.Load("Music/"));
+  ASSERT_TRUE(audio.Load("Music/orvanel_theme_1.ogg"));
+  EXPECT_DOUBLE_EQ(audio.Length(), SdlAudio::TRACK_SECONDS);  // before the track has been made
+  audio.SetVolume(2.0f);
+  EXPECT_EQ(audio.Volume(), 1.0f);
+  audio.SetVolume(std::nanf(""));
+  EXPECT_EQ(audio.Volume(), 0.0f);
+  audio.Play();
+  for (int i = 0; i < 120; ++i) {
+    audio.Pump();
+    SDL_Delay(10);
+  }
+  EXPECT_GT(audio.Position(), 1.0);
+  audio.Pause();
+  const double paused = audio.Position();
+  SDL_Delay(50);
+  EXPECT_DOUBLE_EQ(audio.Position(), paused);  // a pause stops the track's clock
+  audio.UnPause();
+  audio.Stop();
+  EXPECT_EQ(audio.Position(), 0.0);
 }
 
 }  // namespace
