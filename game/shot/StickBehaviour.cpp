@@ -61,6 +61,10 @@ void StickBehaviour::Update() {
 
 void StickBehaviour::HandleInput() {
   if (GameInput::MoveSpin || match_.IsPaused() || match_.IsGameOver()) return;
+  // A cue ball still held after the turn has gone (the turn ran out and passed to the computer or
+  // to the remote opponent) would block every later stroke: it goes back where it was picked up.
+  if (validCueBallMove && (!GameInput::MoveCueBall || ComputersTurn() || (OnlineWithPerson() && GameInput::Inactive)))
+    DropHeldCueBall();
   if (match_.Call8BallPot()) {
     PocketCall();
     return;
@@ -198,6 +202,15 @@ void StickBehaviour::BallInHandHandler() {
     }
     enlargedBallMarker.visible = false;
   }
+}
+
+void StickBehaviour::DropHeldCueBall() {
+  validCueBallMove = false;
+  MoveCueBallTo(R4(lastPickupCueBall));
+  ballInHandMarker.visible = false;
+  enlargedBallMarker.visible = false;
+  if (onMoveCueBall) onMoveCueBall(true);
+  RayManager::ForceRecompute();
 }
 
 void StickBehaviour::PocketCall() {

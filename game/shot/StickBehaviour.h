@@ -77,6 +77,7 @@ class StickBehaviour {
   void PullHandler();
   void BallInHandHandler();
   void PocketCall();
+  void DropHeldCueBall();
   void StartRelease(float power);
   void StepRelease();
   float AimAngle(Vector2 fingerViewport);

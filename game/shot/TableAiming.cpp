@@ -34,6 +34,12 @@ TableAiming::~TableAiming() {
 
 void TableAiming::Update() {
   stick.Update();
+  // The pivot follows a placed cue ball only at the next fixed step, after the guide has used the
+  // put-down's recompute: a pivot that moved without a turn must be worked out again.
+  if (!(cue_.cueParent.position == lastPivot_)) {
+    lastPivot_ = cue_.cueParent.position;
+    RayManager::ForceRecompute();
+  }
   guide.Update();
 }
 

@@ -44,6 +44,7 @@ class TableAiming final : public IShotView {
  private:
   CueController& cue_;
   CallbackList<float>::Handle releaseHandle_;
+  Vector3 lastPivot_;
 };
 
 }  // namespace orv

@@ -239,6 +239,20 @@ TEST(RayManagerFrame, RecomputesOnlyWhenTheCueTurns) {
   EXPECT_EQ(guide.predictedBallId, BallId::Ball5);
 }
 
+TEST(RayManagerFrame, DisabledControlsKeepTheSticksColourAtReducedOpacity) {
+  auto t = MakeTable({{BallId::CueBall, 0, 0}});
+  FakeGuideContext ctx;
+  Transform cueParent;
+  RayManager guide(*t, cueParent, ctx);
+  guide.stickColour = {0.2f, 0.4f, 0.6f, 1.0f};
+  guide.DisableControls();
+  EXPECT_EQ(guide.stickColour, (Rgba{0.2f, 0.4f, 0.6f, 0.65f}));
+  EXPECT_EQ(guide.lineColour, guide.stickColour);
+  guide.EnableControls();
+  EXPECT_EQ(guide.stickColour, Rgba{});
+  EXPECT_EQ(guide.lineColour, Rgba{});
+}
+
 TEST(RayManagerFrame, WhileAShotRunsOnlyTheCueBallAxisIsReset) {
   auto t = MakeTable({{BallId::CueBall, 0, 0}, {BallId::Ball4, 0.03f, 0.6f}});
   FakeGuideContext ctx;

@@ -127,6 +127,60 @@ TEST_F(BallInHand, ComputersTurnIgnoresTheFinger) {
   EXPECT_TRUE(shownCalls.empty());
 }
 
+TEST_F(BallInHand, ABallStillHeldWhenTheTurnPassesGoesBackAndBlocksNoStroke) {
+  const struct {
+    const char* name;
+    bool computer;
+  } cases[] = {{"to the computer", true}, {"to the remote opponent", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    match = {};
+    match.mode = GameModes::PlayOnline;
+    match.ai = c.computer;
+    GameInput::Reset();
+    GameInput::MoveCueBall = true;
+    strokes.clear();
+    Cue().ball.position = {0.0f, BALL_Y, -0.7f};
+    pointer.Down(camera.WorldToScreen(Cue().Position()));
+    Frame();
+    pointer.Move(Screen(0.2f, -0.5f));
+    Frame();
+    ASSERT_TRUE(stick.validCueBallMove);
+
+    // The turn runs out while the finger still holds the cue ball.
+    if (c.computer) {
+      match.turn = Players::PlayerTwo;
+    } else {
+      GameInput::Inactive = true;
+    }
+    pointer.Up();
+    Frame();
+    EXPECT_FALSE(stick.validCueBallMove);
+    EXPECT_EQ(Cue().Position(), (Vector3{0.0f, BALL_Y, -0.7f}));
+    EXPECT_FALSE(stick.ballInHandMarker.visible);
+    EXPECT_FALSE(stick.enlargedBallMarker.visible);
+    EXPECT_TRUE(shownCalls.back());
+    if (c.computer) {
+      // The computer's stroke goes through.
+      GameInput::Force = 0.6f;
+      GameInput::Released = true;
+      for (int i = 0; i < 10; ++i) Frame();
+      EXPECT_EQ(strokes, std::vector<float>{0.6f});
+    }
+
+    // Back on turn without ball in hand, the player can strike again.
+    strokes.clear();
+    match.turn = Players::PlayerOne;
+    GameInput::Inactive = false;
+    GameInput::MoveCueBall = false;
+    slider.OnPointerDown({1000, 1500});
+    slider.SetValue(0.5f);
+    slider.OnPointerUp({1000, 1500});
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(strokes.size(), 1u);
+  }
+}
+
 TEST_F(BallInHand, PocketCallTakesTheMarkerUnderTheFinger) {
   const float xs[] = {-0.565f, -0.565f, 0.565f, 0.565f, 0.6f, -0.6f};
   const float zs[] = {1.122f, -1.122f, -1.122f, 1.122f, 0.0f, 0.0f};

@@ -189,6 +189,26 @@ TEST_F(StickPull, LeavingTheSliderAreaCancelsThePull) {
   EXPECT_FALSE(GameInput::Released);
 }
 
+TEST_F(StickPull, OnlineTurnBeginDropsAPullAndShowsTheStickAtRest) {
+  Pull(0.7f);
+  ASSERT_TRUE(stick.stickpulled);
+  stick.enlargedBallMarker.visible = true;
+  stick.OnTurnBegin();
+  EXPECT_FALSE(GameInput::Pulled);
+  EXPECT_FALSE(stick.stickpulled);
+  EXPECT_EQ(stick.StickOffset(), STICK_REST_OFFSET);
+  EXPECT_FALSE(stick.enlargedBallMarker.visible);
+  EXPECT_EQ(shownCalls, std::vector<bool>{true});
+  // The finger still on the slider no longer pulls: the slider drops to 0 and no stroke follows.
+  pointer.Move({1000, 700});
+  Frame();
+  EXPECT_EQ(slider.Value(), 0.0f);
+  pointer.Up();
+  Frame();
+  RunFrames(10);
+  EXPECT_TRUE(strokes.empty());
+}
+
 TEST_F(StickPull, NotInteractableSliderIgnoresThePointer) {
   slider.interactable = false;
   Pull(0.8f);

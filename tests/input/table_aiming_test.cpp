@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/core/GameInput.h"
 #include "game/core/Rounding.h"
 #include "game/match/GameManager.h"
@@ -88,6 +90,10 @@ TEST_F(TableAimingBreak, PlaceTheCueBallPullReleaseAndTheShotEnds) {
   EXPECT_EQ(Cue().Position().x, R4(Cue().Position().x));
   FixedStep();  // the pivot follows the resting cue ball
   EXPECT_EQ(cue->cueParent.position, Cue().Position());
+  // and the guide is worked out again from the new place, though the cue has not turned.
+  Frame();
+  const Vector3 start = aiming->guide.lineRenderer1[0];
+  EXPECT_NEAR(std::hypot(start.x - Cue().Position().x, start.z - Cue().Position().z), Cue().radius, 1e-5f);
 
   // Full pull and release: the stroke comes after the release animation.
   pointer.Down({1000, 1500});
