@@ -12,6 +12,7 @@
 #include "game/platform/Audio.h"
 #include "game/platform/Device.h"
 #include "game/platform/Music.h"
+#include "host/crypto/OpenSslCrypto.h"
 #include "host/sdl/GameLoop.h"
 #include "host/sdl/Script.h"
 #include "host/sdl/SdlAudio.h"
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvanel: cannot use the data folder: %s\n", e.what());
     return 1;
   }
+
+  // The cue file is encrypted: the cipher must be there before the offline start reads it.
+  InstallOpenSslCrypto();
 
   sdl::SdlWindow window;
   sdl::SdlWindow::Options wo;

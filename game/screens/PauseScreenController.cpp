@@ -1,6 +1,7 @@
 #include "game/screens/PauseScreenController.h"
 
 #include "game/account/GameConfig.h"
+#include "game/account/PersistentManager.h"
 #include "game/audio/AudioController.h"
 #include "game/match/IMatchForDisplay.h"
 #include "game/screens/PopupViewController.h"
@@ -17,6 +18,8 @@ void PauseScreenController::Open() {
   view_.sfxVolume = cfg.SFXVolume();
   view_.cueSensetivity = cfg.CueSensetivity();
   popups_.EnablePopupOfType(PopupType::PauseScreen);
+  // A paused game may be closed from outside: what is still only in memory is written now.
+  PersistentManager::Save();
 }
 
 void PauseScreenController::OnBtnResume() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/account/PersistentManager.h"
 #include "game/platform/Engine.h"
 #include "game/platform/Log.h"
 #include "host/sdl/PngWriter.h"
@@ -97,6 +98,11 @@ int GameLoop::Run() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) exitCode = scriptFailed_ ? 1 : 0;
+      // The game going to the background may be the last thing it does: flush pending settings.
+      if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_TERMINATING ||
+          (e.type == SDL_WINDOWEVENT &&
+           (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)))
+        PersistentManager::Save();
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         const float w = static_cast<float>(window_.Width()), h = static_cast<float>(window_.Height());
         camera_.SetScreen(w, h);

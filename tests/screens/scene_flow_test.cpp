@@ -251,3 +251,23 @@ TEST_F(FlowFixture, OfflineStartReadsTheCueFile) {
 }
 }  // namespace
 }  // namespace orv::test
+
+#include "host/headless/MemorySettingsStore.h"
+
+namespace orv::test {
+namespace {
+// Opening the pause page writes the settings that were changed but not yet saved.
+TEST_F(FlowFixture, PausingFlushesPendingSettings) {
+  Boot(true);
+  Ui().PassNPlay()->OnBtnPassNPlay();
+  Frames(0.1);
+  ScopedMemorySettingsStore mem;
+  mem.store.SetInt("com.vantorel.cuesensetivity", 2);
+  const int saves = mem.store.SaveCount();
+  Ui().Hud()->OnBtnPausePressed();
+  EXPECT_GT(mem.store.SaveCount(), saves);
+  mem.store.DropUnsaved();
+  EXPECT_EQ(mem.store.GetInt("com.vantorel.cuesensetivity"), 2);
+}
+}  // namespace
+}  // namespace orv::test
