@@ -82,7 +82,6 @@ void StepTable(BallManager& manager) {
       Ball& b = manager.balls[i];
       if (!b.ball.visible) continue;
       b.FixedStep();
-      manager.CopyToLanes(i);
     }
   }
   manager.pockets.FixedStep(manager);
