@@ -1,5 +1,4 @@
 #pragma once
-#include <cmath>
 #include <vector>
 
 #include "game/core/Enums.h"
@@ -48,16 +47,18 @@ class BallManager {
 
   // A float copy of every ball's centre and of how far its one-step prediction can carry it,
   // laid out so that the contact prediction tests four balls at a time. It is kept only while
-  // StepTable steps the balls (live), where the copy is renewed after every ball's step and for
-  // both balls of a contact, the only places in that loop where a ball's position, velocity or
-  // pot state changes. Outside that loop the prediction reads the balls themselves.
+  // StepTable steps the balls (live): filled as that loop starts and renewed at the end of every
+  // moving ball's step and for both balls of a contact, the only places in that loop where a
+  // ball's position or velocity changes (a resting ball's step leaves its position, and its speed
+  // only drops to zero, so the copy still bounds it). Outside that loop the prediction reads the
+  // balls themselves.
   static constexpr float LANE_MOVED_PER_SPEED = FIXED_STEP * 1.0001f;
   struct Lanes {
     static constexpr size_t CAPACITY = 52;  // every BallId, rounded up to a multiple of four
     alignas(16) float x[CAPACITY] = {};
     alignas(16) float y[CAPACITY] = {};
     alignas(16) float z[CAPACITY] = {};
-    alignas(16) float moved[CAPACITY] = {};  // (|vx| + |vy| + |vz|) dt (1 + 1e-4) >= the step's move
+    alignas(16) float moved[CAPACITY] = {};  // |v| dt (1 + 1e-4), above the move of its prediction
     bool live = false;
   };
   Lanes lanes;
@@ -68,7 +69,7 @@ class BallManager {
     lanes.x[i] = b.ball.position.x;
     lanes.y[i] = b.ball.position.y;
     lanes.z[i] = b.ball.position.z;
-    lanes.moved[i] = (std::fabs(b.velocity.x) + std::fabs(b.velocity.y) + std::fabs(b.velocity.z)) * LANE_MOVED_PER_SPEED;
+    lanes.moved[i] = b.velocity.Magnitude() * LANE_MOVED_PER_SPEED;
   }
 
   Ball& operator[](BallId id) { return balls[static_cast<size_t>(id)]; }

@@ -214,6 +214,7 @@ void Ball::FixedStep() {
   lastInitialPositionBF = initialPositionBF;
   initialPositionBF = ball.position;
   if (onPotRail) distanceAfterPot += (initialPositionBF - lastInitialPositionBF).Magnitude();
+  if (ballManager->lanes.live) ballManager->CopyToLanes(static_cast<size_t>(id));
 
   // 13. The next contact.
   OnHit();
@@ -260,7 +261,7 @@ bool StripTestHolds(const Ball& b) {
 //   rounding of its cosine and sine costs at most 21 ulp of sin^2, that is 21 * 2^-24 |t|^2 of h^2.
 // - Its prediction moves the other ball by at most |w| dt (1 + 1e-6) (w its velocity: the energy
 //   left after friction gives at most its own speed with mass > 0 and friction >= 0), which the
-//   lane's moved (from |w| <= |wx| + |wy| + |wz|) covers.
+//   lane's moved, |w| dt (1 + 1e-4) in float, covers.
 // - With every coordinate within 7 m, the float differences, cross and dot products are off by
 //   less than 4e-6 m times |v|; an offset in y (equal heights, v.y = 0) only adds to the distance.
 // So |cross(p - c, v)| > (strip + moved) |v|, with strip = S * 1.0001 + 1e-5, rules a ball out,

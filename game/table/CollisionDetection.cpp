@@ -29,12 +29,11 @@ void DetectBallCollisions(BallManager& manager) {
     resting[i] = b.ball.visible && b.velocity.SqrMagnitude() == 0.0f;
     settled[i] = resting[i] && memo[i].settled && memo[i].position == b.ball.position;
     anyFresh = anyFresh || (resting[i] && !settled[i]);
+    // What the memory keeps if no pair is tested; a pass that tests pairs rewrites it at its end.
+    memo[i].settled = resting[i];
   }
   // Every resting ball is where it rested through the last pass: every pair gives the same answer.
-  if (!anyFresh) {
-    for (size_t i = 0; i < n; ++i) memo[i].settled = resting[i];
-    return;
-  }
+  if (!anyFresh) return;
   for (size_t i = 0; i < n; ++i) {
     Ball& bi = balls[i];
     if (!resting[i]) continue;
@@ -82,7 +81,6 @@ void StepTable(BallManager& manager) {
       Ball& b = manager.balls[i];
       if (!b.ball.visible) continue;
       b.FixedStep();
-      manager.CopyToLanes(i);
     }
   }
   manager.pockets.FixedStep(manager);
