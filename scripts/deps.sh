@@ -22,6 +22,7 @@ fi
 backends=/usr/share/doc/libimgui-dev/examples/backends
 if [[ ! -f $backends/imgui_impl_sdlrenderer.cpp ]]; then
   export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
   apt-get install -y -qq --reinstall --no-install-recommends \
     -o DPkg::Options::="--path-include=/usr/share/doc/libimgui-dev/*" libimgui-dev
 fi
