@@ -24,13 +24,20 @@ void DetectBallCollisions(BallManager& manager) {
   bool pushed[static_cast<size_t>(BallId::None) + 1] = {};
   const size_t n = std::min(balls.size(), sizeof resting);
   bool anyFresh = false;
+  const Ball* const ball = balls.data();
+  BallManager::RestMemo* const mem = memo.data();
   for (size_t i = 0; i < n; ++i) {
-    const Ball& b = balls[i];
-    resting[i] = b.ball.visible && b.velocity.SqrMagnitude() == 0.0f;
-    settled[i] = resting[i] && memo[i].settled && memo[i].position == b.ball.position;
-    anyFresh = anyFresh || (resting[i] && !settled[i]);
+    const Ball& b = ball[i];
+    BallManager::RestMemo& m = mem[i];
     // What the memory keeps if no pair is tested; a pass that tests pairs rewrites it at its end.
-    memo[i].settled = resting[i];
+    if (!b.ball.visible || b.velocity.SqrMagnitude() != 0.0f) {
+      m.settled = false;
+      continue;
+    }
+    resting[i] = true;
+    settled[i] = m.settled && m.position == b.ball.position;
+    anyFresh = anyFresh || !settled[i];
+    m.settled = true;
   }
   // Every resting ball is where it rested through the last pass: every pair gives the same answer.
   if (!anyFresh) return;
