@@ -1,6 +1,6 @@
 #include "apps/orvanel/TableScene.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <ctime>
 #include <iterator>
 
@@ -15,12 +15,37 @@
 
 namespace orv::app {
 
+namespace {
+// The looks of the cues, by material id: shaft, butt and the inlay rings. Look 0 is the default
+// cue, which the computer plays with.
+struct CueLook {
+  sdl::Rgba shaft, butt, accent;
+};
+constexpr CueLook CUE_LOOKS[] = {
+    {{222, 190, 140, 255}, {70, 38, 22, 255}, {200, 170, 90, 255}},
+    {{230, 205, 160, 255}, {25, 25, 30, 255}, {180, 180, 190, 255}},
+    {{215, 180, 120, 255}, {110, 20, 30, 255}, {230, 200, 80, 255}},
+    {{225, 200, 150, 255}, {20, 50, 110, 255}, {210, 210, 220, 255}},
+    {{210, 175, 125, 255}, {30, 80, 45, 255}, {220, 180, 60, 255}},
+    {{235, 215, 175, 255}, {90, 60, 120, 255}, {240, 230, 200, 255}},
+};
+
+// Looks are material ids; the catalogue's ids run past the table above and wrap around it.
+int CueLookCount() {
+  int count = static_cast<int>(std::size(CUE_LOOKS));
+  for (const Cue& c : CueStatsManager::Instance().localCues.Cues) count = std::max(count, c.materialId + 1);
+  return count;
+}
+}  // namespace
+
 TableScene::TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay,
                        IShotScreen* screen)
     : gm_(gm),
       tutorial_(sceneName == Scenes::TUTORIAL),
       balls_(TableLayout::Default(), &gm),
       cue_(balls_, gm, [] { return CurrentCueValues(); }),
+      cueLookSource_(gm),
+      cueProps_(CueLookCount(), cueLookSource_),
       stickMatch_(gm),
       stick_(cue_.cueParent, balls_, stickMatch_, nullptr, Engine::clock, Engine::pointer, Engine::camera),
       slider_(screenW, screenH, tutorial_),
@@ -31,6 +56,11 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
       aiMatch_(gm),
       aiGuide_(guide_),
       layout_(screenW, screenH) {
+  // The shop's cue change always; against the computer its turns show the default cue (the
+  // person breaks, but a scene built on the computer's turn starts with its look).
+  cueProps_.Subscribe(&CueStatsManager::Instance().CueStickChanged,
+                      !tutorial_ && gm_.AIEnabled ? &gm_.OnTurnEndAction : nullptr, nullptr);
+  if (!tutorial_ && gm_.AIEnabled && gm_.CurrentTurn() == Players::PlayerTwo) cueProps_.OnTurnEnd(Players::PlayerOne);
   cue_.SetView(this);
   cue_.SetScreen(screen);
   stick_.OnShotRelease.Subscribe([this](float power) { cue_.OnShotRelease(power); });
@@ -155,22 +185,6 @@ void TableScene::Update(const IPointer& pointer, float screenW, float screenH, H
   }
 }
 
-namespace {
-// The looks of the cues, by material id: shaft, butt and the inlay rings. Look 0 is the default
-// cue, which the computer plays with.
-struct CueLook {
-  sdl::Rgba shaft, butt, accent;
-};
-constexpr CueLook CUE_LOOKS[] = {
-    {{222, 190, 140, 255}, {70, 38, 22, 255}, {200, 170, 90, 255}},
-    {{230, 205, 160, 255}, {25, 25, 30, 255}, {180, 180, 190, 255}},
-    {{215, 180, 120, 255}, {110, 20, 30, 255}, {230, 200, 80, 255}},
-    {{225, 200, 150, 255}, {20, 50, 110, 255}, {210, 210, 220, 255}},
-    {{210, 175, 125, 255}, {30, 80, 45, 255}, {220, 180, 60, 255}},
-    {{235, 215, 175, 255}, {90, 60, 120, 255}, {240, 230, 200, 255}},
-};
-}  // namespace
-
 void TableScene::Draw(sdl::TableRenderer& table, const sdl::TopDownCamera& camera, float dt, bool showObjects) {
   sdl::TableRenderer::Frame f;
   f.balls = showObjects ? &balls_ : nullptr;
@@ -183,9 +197,7 @@ void TableScene::Draw(sdl::TableRenderer& table, const sdl::TopDownCamera& camer
   f.cue.yawDeg = YawOf(cue_.AimDirection());
   f.cue.offset = stick_.StickOffset();
   f.cue.opacity = guide_.stickColour.a;
-  const bool computersTurn = gm_.AIEnabled && gm_.CurrentTurn() == Players::PlayerTwo;
-  const int material = computersTurn ? 0 : CueStatsManager::Instance().CurrentCueMaterialId();
-  const CueLook& look = CUE_LOOKS[static_cast<size_t>(std::abs(material)) % std::size(CUE_LOOKS)];
+  const CueLook& look = CUE_LOOKS[static_cast<size_t>(cueProps_.CurrentLook()) % std::size(CUE_LOOKS)];
   f.cue.shaft = look.shaft;
   f.cue.butt = look.butt;
   f.cue.accent = look.accent;

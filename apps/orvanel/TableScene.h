@@ -63,6 +63,8 @@ class TableScene final : private IShotView {
   bool tutorial_;
   BallManager balls_;
   CueController cue_;
+  MatchCueLookSource cueLookSource_;
+  CueStickProps cueProps_;  // which cue look the stick shows this turn
   GameManagerStickMatch stickMatch_;
   StickBehaviour stick_;
   ForceSlider slider_;
