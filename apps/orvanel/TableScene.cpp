@@ -65,7 +65,7 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
   cue_.SetScreen(screen);
   stick_.OnShotRelease.Subscribe([this](float power) { cue_.OnShotRelease(power); });
   stick_.onMoveCueBall = [this](bool enable) { cue_.OnMoveCueBall(enable); };
-  stick_.CueSensetivity = GameConfig::Instance().CueSensetivity();
+  stick_.cueSensetivitySource = [] { return GameConfig::Instance().CueSensetivity(); };
   hand_.Subscribe(gm_.OnMoveCueBallByHand, gm_.OnDisableMoveCueBallByHand);
   RayManager::ForceRecompute();
   // The black ball's pocket markers stand over the pockets' holes.

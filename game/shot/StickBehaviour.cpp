@@ -108,7 +108,8 @@ void StickBehaviour::AimHandler() {
   } else if (pointer_->Held()) {
     const float a = AimAngle(FingerViewport());
     // A sensitivity outside the three settings would stall or flip the aim: treat it as 1.
-    const int sens = (CueSensetivity >= 1 && CueSensetivity <= 3) ? CueSensetivity : 1;
+    const int setting = cueSensetivitySource ? cueSensetivitySource() : CueSensetivity;
+    const int sens = (setting >= 1 && setting <= 3) ? setting : 1;
     const float turn = DeltaAngle(a, initialAngle) / static_cast<float>(sens);
     pivot_.rotation = NormalizeQ(pivot_.rotation * Quaternion::AngleAxisDeg(turn, Vector3::Up()));
     initialAngle = a;

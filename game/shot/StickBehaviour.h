@@ -55,6 +55,9 @@ class StickBehaviour {
   // 1 fast, 2 medium, 3 slow (GameConfig's setting): the stick turns 1/CueSensetivity of the
   // finger's turn.
   int CueSensetivity = 1;
+  // When set, the setting is read from here on every aiming frame (in place of CueSensetivity),
+  // so a change on the pause page applies to the next turn of the finger.
+  std::function<int()> cueSensetivitySource;
 
   Transform stick;                    // local position z is the pull offset
   Transform ballInHandMarker;         // under the held cue ball

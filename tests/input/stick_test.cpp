@@ -44,6 +44,21 @@ TEST_F(StickAim, SensitivityThreeTurnsAThirdAsFarAsOne) {
   EXPECT_NEAR(slow * 3.0f, fast, 1e-3f);
 }
 
+TEST_F(StickAim, TheSettingIsReadWhileAimingSoAChangeAppliesAtOnce) {
+  int setting = 1;
+  stick.CueSensetivity = 1;  // the value at construction; the source overrides it
+  stick.cueSensetivitySource = [&] { return setting; };
+  const float fast = DragArc();
+  pivot.rotation = Quaternion::Identity();
+  setting = 3;
+  const float slow = DragArc();
+  EXPECT_NEAR(slow * 3.0f, fast, 1e-3f);
+  // An unknown value read from the store aims as the fast setting.
+  pivot.rotation = Quaternion::Identity();
+  setting = 7;
+  EXPECT_NEAR(DragArc(), fast, 1e-3f);
+}
+
 TEST_F(StickAim, TheStickTurnsTheWayTheFingerTurnsOnScreen) {
   for (bool landscape : {false, true}) {
     SCOPED_TRACE(landscape ? "landscape" : "portrait");
