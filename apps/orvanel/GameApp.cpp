@@ -90,6 +90,10 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
     table_->Slider().interactable = enable;
     table_->Slider().ResetForceSlider();
   };
+  hooks.hud.setAimControls = [this](bool enable) {
+    if (!table_) return;
+    if (enable) table_->Guide().EnableControls(); else table_->Guide().DisableControls();
+  };
   hooks.tutorial.ballPredicted = [this] { return table_ && table_->Guide().ballPredicted; };
   hooks.tutorial.cueStruck = [this] { return table_ && table_->Cue().isHit; };
   hooks.tutorial.setCueAngle = [this](float deg) {

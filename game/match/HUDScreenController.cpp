@@ -105,6 +105,7 @@ void HUDScreenController::EnableControls(bool enable) {
   view_.stickControlsVisible = enable;
   GameInput::Inactive = !enable;
   if (hooks_.setPowerSlider) hooks_.setPowerSlider(enable);
+  if (hooks_.setAimControls) hooks_.setAimControls(enable);
   view_.spinSocketWhite = enable;
   if (enable) AudioController::PlayUISFX(0);
 }

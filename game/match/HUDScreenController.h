@@ -50,6 +50,7 @@ struct HudView {
 struct HudHooks {
   std::function<void()> resetAimGuide;            // the guide recomputes from scratch
   std::function<void(bool)> setPowerSlider;       // interactable or not; the slider returns to zero
+  std::function<void(bool)> setAimControls;       // the stick and the guide drawn as usable or dimmed
   std::function<void()> openPausePage;
   std::function<void(Players, double)> openResults;  // winner, seconds played
   // Online and computer matches: the online layer's turn begin. Without it the page starts the

@@ -154,6 +154,8 @@ TEST_F(HudFixture, ComputerMatchTurnsAndTurnBanner) {
   match.mode = GameModes::PlayOnline;
   match.ai = true;
   hooks.roomPrize = [] { return 10000; };
+  std::vector<bool> aimControls;  // the stick and guide switched on (true) or dimmed (false)
+  hooks.setAimControls = [&](bool enable) { aimControls.push_back(enable); };
   Make();
   hud->SetLocalPlayer({"Me", 2, "UI/Avatar/avatar-default"});
   hud->Init();
@@ -175,6 +177,7 @@ TEST_F(HudFixture, ComputerMatchTurnsAndTurnBanner) {
   hud->OnTurnEnd(Players::PlayerTwo);
   EXPECT_EQ(banners.Waiting(), 0u);
   EXPECT_FALSE(GameInput::Inactive);
+  EXPECT_EQ(aimControls, (std::vector<bool>{true, false, true}));
 }
 
 TEST_F(HudFixture, OnTheEightInACallRoomOpensThePocketCallWithoutControls) {
