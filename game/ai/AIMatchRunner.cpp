@@ -15,6 +15,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/GameProperties.h"
 #include "game/shot/CueController.h"
+#include "game/shot/MatchBindings.h"
 #include "game/shot/RayManager.h"
 #include "game/table/BallManager.h"
 #include "game/table/CollisionDetection.h"
@@ -34,13 +35,7 @@ class GuideContext : public IAimGuideContext {
   GuideContext(GameManager& gm, const CueController& cue) : gm_(gm), cue_(cue) {}
   bool ShotRunning() const override { return cue_.resetDue; }
   float AimValue() const override { return 0.5f; }
-  AimGuideRules Rules() const override {
-    AimGuideRules r;
-    r.player = gm_.CurrentTurn();
-    r.groups = {gm_.GetBallType(Players::PlayerOne), gm_.GetBallType(Players::PlayerTwo)};
-    r.onEight = gm_.AllowedToPot8Ball(r.player);
-    return r;
-  }
+  AimGuideRules Rules() const override { return GuideRulesOf(gm_); }
 
  private:
   GameManager& gm_;

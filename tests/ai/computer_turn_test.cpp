@@ -12,6 +12,7 @@
 #include "game/platform/Log.h"
 #include "game/platform/SettingsStore.h"
 #include "game/shot/CueController.h"
+#include "game/shot/MatchBindings.h"
 #include "game/shot/RayManager.h"
 #include "game/shot/StickBehaviour.h"
 #include "game/table/BallManager.h"
@@ -30,13 +31,7 @@ class GuideContext : public IAimGuideContext {
   GuideContext(GameManager& gm, const CueController& cue) : gm_(gm), cue_(cue) {}
   bool ShotRunning() const override { return cue_.resetDue; }
   float AimValue() const override { return 0.4f; }
-  AimGuideRules Rules() const override {
-    AimGuideRules r;
-    r.player = gm_.CurrentTurn();
-    r.groups = {gm_.GetBallType(Players::PlayerOne), gm_.GetBallType(Players::PlayerTwo)};
-    r.onEight = gm_.AllowedToPot8Ball(r.player);
-    return r;
-  }
+  AimGuideRules Rules() const override { return GuideRulesOf(gm_); }
 
  private:
   GameManager& gm_;

@@ -6,6 +6,7 @@
 #include "game/core/GameInput.h"
 #include "game/core/VectorMath.h"
 #include "game/match/GameManager.h"
+#include "game/shot/MatchBindings.h"
 #include "game/shot/RayManager.h"
 #include "game/table/BallManager.h"
 #include "tests/ai/AITestTable.h"
@@ -18,13 +19,7 @@ class MatchGuideContext : public IAimGuideContext {
   explicit MatchGuideContext(GameManager& gm) : gm_(gm) {}
   bool ShotRunning() const override { return false; }
   float AimValue() const override { return 0.3f; }
-  AimGuideRules Rules() const override {
-    AimGuideRules r;
-    r.player = gm_.CurrentTurn();
-    r.groups = {gm_.GetBallType(Players::PlayerOne), gm_.GetBallType(Players::PlayerTwo)};
-    r.onEight = gm_.AllowedToPot8Ball(r.player);
-    return r;
-  }
+  AimGuideRules Rules() const override { return GuideRulesOf(gm_); }
 
  private:
   GameManager& gm_;
