@@ -125,16 +125,21 @@ TEST(SimMatch, BadArgumentsAreExitCodeTwo) {
   }
 }
 
-// Every match ends with a winner by the 8, with no broken table invariant.
-TEST(AIMatchRunner, MatchesEndCleanly) {
+// Computer matches with the log silenced and an in-memory settings store, both removed again
+// even when an assertion ends the test early.
+struct ComputerMatches : ::testing::Test {
   struct Quiet : ILog {
     void Info(std::string_view) override {}
     void Error(std::string_view) override {}
   } log;
-  SetLog(&log);
-  MemorySettingsStore settings;
-  SetSettingsStore(&settings);
+  ScopedMemorySettingsStore settings;
   AIMatchRunner runner;
+  ComputerMatches() { SetLog(&log); }
+  ~ComputerMatches() override { SetLog(nullptr); }
+};
+
+// Every match ends with a winner by the 8, with no broken table invariant.
+TEST_F(ComputerMatches, MatchesEndCleanly) {
   for (uint64_t seed : {11u, 12u, 13u}) {
     const AIMatchResult r = runner.Play(seed);
     EXPECT_FALSE(r.capped) << seed;
@@ -147,21 +152,11 @@ TEST(AIMatchRunner, MatchesEndCleanly) {
     ASSERT_EQ(again.shots.size(), r.shots.size());
     EXPECT_EQ(again.winner, r.winner);
   }
-  SetSettingsStore(nullptr);
-  SetLog(nullptr);
 }
 
 // Neither seat is favoured: the breaker's side and the other side strike through the same stroke
 // at the computer's top speed of 3.5, whatever the power.
-TEST(AIMatchRunner, BothSeatsStrikeAtTheComputersTopSpeed) {
-  struct Quiet : ILog {
-    void Info(std::string_view) override {}
-    void Error(std::string_view) override {}
-  } log;
-  SetLog(&log);
-  MemorySettingsStore settings;
-  SetSettingsStore(&settings);
-  AIMatchRunner runner;
+TEST_F(ComputerMatches, BothSeatsStrikeAtTheComputersTopSpeed) {
   int strokes[2] = {0, 0};
   for (uint64_t seed : {21u, 22u}) {
     for (const AIMatchShot& s : runner.Play(seed).shots) {
@@ -171,8 +166,6 @@ TEST(AIMatchRunner, BothSeatsStrikeAtTheComputersTopSpeed) {
   }
   EXPECT_GT(strokes[0], 0);
   EXPECT_GT(strokes[1], 0);
-  SetSettingsStore(nullptr);
-  SetLog(nullptr);
 }
 
 }  // namespace
