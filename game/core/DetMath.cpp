@@ -1,5 +1,7 @@
 #include "game/core/DetMath.h"
 
+#include "game/core/DetPoly.h"
+
 #include <cmath>
 
 namespace orv::det {
@@ -9,18 +11,6 @@ namespace {
 constexpr double PIO2_HI = 1.57079632673412561417e+00;
 constexpr double PIO2_LO = 6.07710050650619224932e-11;
 constexpr double TWO_OVER_PI = 6.36619772367581382433e-01;
-
-// Taylor polynomials on [-pi/4, pi/4]; their error (< 1e-16) is far below float precision.
-double SinPoly(double r) {
-  const double r2 = r * r;
-  return r * (1.0 + r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 +
-         r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0))))))));
-}
-double CosPoly(double r) {
-  const double r2 = r * r;
-  return 1.0 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 +
-         r2 * (1.0 / 479001600.0 + r2 * (-1.0 / 87178291200.0)))))));
-}
 
 // Nearest integer without libm: the argument range of the game is far inside +-2^51.
 double RoundToInt(double v) { return v >= 0.0 ? static_cast<double>(static_cast<long long>(v + 0.5))

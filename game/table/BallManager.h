@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "game/core/Enums.h"
@@ -71,6 +72,16 @@ class BallManager {
     lanes.z[i] = b.ball.position.z;
     lanes.moved[i] = b.velocity.Magnitude() * LANE_MOVED_PER_SPEED;
   }
+
+  // The rates of the turns that the balls' steps queue while the lanes are live (ball i: bit i
+  // of queued), applied together at the end of the table's ball loop.
+  struct Turns {
+    alignas(16) float x[Lanes::CAPACITY] = {};
+    alignas(16) float y[Lanes::CAPACITY] = {};
+    alignas(16) float z[Lanes::CAPACITY] = {};
+    uint64_t queued = 0;
+  };
+  Turns turns;
 
   Ball& operator[](BallId id) { return balls[static_cast<size_t>(id)]; }
   const Ball& operator[](BallId id) const { return balls[static_cast<size_t>(id)]; }

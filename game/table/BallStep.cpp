@@ -13,6 +13,7 @@
 #include "game/platform/FixedStep.h"
 #include "game/table/Ball.h"
 #include "game/table/BallManager.h"
+#include "game/table/BallTurns.h"
 #include "game/table/IMatchReports.h"
 #include "game/table/PocketGeometry.h"
 
@@ -191,9 +192,13 @@ void Ball::FixedStep() {
     // of the three rates (x, the downward axis, -z), by the combined angle.
     angularVelocity = {velocity.z / radius, 0.0f, velocity.x / radius};
     const Vector3 rates{angularVelocity.x, -initialAngularVelocity.y, -angularVelocity.z};
-    const float rate = rates.Magnitude();
-    if (rate != 0.0f) {
-      ball.rotation = NormalizeQ(Quaternion::AngleAxisRad(rate * dt, rates / rate) * ball.rotation);
+    const size_t slot = static_cast<size_t>(id);
+    if (ballManager->lanes.live && slot < BallManager::Lanes::CAPACITY) {
+      BallManager::Turns& turns = ballManager->turns;
+      turns.x[slot] = rates.x, turns.y[slot] = rates.y, turns.z[slot] = rates.z;
+      turns.queued |= uint64_t{1} << slot;
+    } else {
+      TurnBall(ball.rotation, rates, dt);
     }
 
     // 11. Pockets, else the straight cushions: ends first, then sides (a corner meets both).

@@ -5,7 +5,9 @@
 
 #include "game/core/GameInput.h"
 #include "game/core/VectorMath.h"
+#include "game/platform/FixedStep.h"
 #include "game/table/BallManager.h"
+#include "game/table/BallTurns.h"
 
 namespace orv {
 
@@ -77,6 +79,7 @@ void StepTable(BallManager& manager) {
     explicit LiveLanes(BallManager& manager_) : m(manager_) {
       for (size_t i = 0; i < m.balls.size(); ++i) m.CopyToLanes(i);
       m.lanes.live = m.balls.size() <= BallManager::Lanes::CAPACITY;
+      m.turns.queued = 0;
     }
     ~LiveLanes() { m.lanes.live = false; }
     LiveLanes(const LiveLanes&) = delete;
@@ -89,6 +92,7 @@ void StepTable(BallManager& manager) {
       if (!b.ball.visible) continue;
       b.FixedStep();
     }
+    ApplyQueuedTurns(manager, FIXED_STEP);
   }
   manager.pockets.FixedStep(manager);
   DetectBallCollisions(manager);

@@ -25,6 +25,7 @@ struct Lcg {
 };
 
 bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Ball 0's prediction, first from the balls themselves, then through the lanes.
 // Returns whether a contact was predicted.
@@ -105,7 +106,8 @@ void StepWithoutLanes(BallManager& bm) {
 }
 
 // A full-power break and a scattered table stepped both ways: a lane copy missed anywhere in the
-// step (a contact, a cushion, a pot) shows as a different state.
+// step (a contact, a cushion, a pot) shows as a different state, and the turns applied four at a
+// time at the end of the table's step as a different rotation from turning each ball in its step.
 TEST(PredictionLanes, StepsWithLanesMatchStepsWithout) {
   for (int shot = 0; shot < 2; ++shot) {
     Table a, b;
@@ -142,6 +144,7 @@ TEST(PredictionLanes, StepsWithLanesMatchStepsWithout) {
         ASSERT_TRUE(SameBits(x.ball.position, y.ball.position)) << shot << " step " << step << " ball " << i;
         ASSERT_TRUE(SameBits(x.velocity, y.velocity)) << shot << " step " << step << " ball " << i;
         ASSERT_TRUE(SameBits(x.initialAngularVelocity, y.initialAngularVelocity)) << shot << " step " << step;
+        ASSERT_TRUE(SameBits(x.ball.rotation, y.ball.rotation)) << shot << " step " << step << " ball " << i;
         ASSERT_EQ(x.nextBallId, y.nextBallId) << shot << " step " << step << " ball " << i;
         if (x.nextBallId != BallId::None) {
           ASSERT_TRUE(SameBits(x.hitAt, y.hitAt)) << shot << " step " << step;
