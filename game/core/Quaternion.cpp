@@ -17,23 +17,10 @@ Quaternion Quaternion::AngleAxisDeg(float degrees, const Vector3& axis) {
 
 Quaternion Quaternion::FromYaw(float yawDegrees) { return AngleAxisDeg(yawDegrees, Vector3::Up()); }
 
-Quaternion operator*(const Quaternion& a, const Quaternion& b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-          a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
 Vector3 Rotate(const Quaternion& q, const Vector3& v) {
   const Vector3 u{q.x, q.y, q.z};
   const Vector3 t = Cross(u, v) * 2.0f;
   return v + t * q.w + Cross(u, t);
-}
-
-Quaternion NormalizeQ(const Quaternion& q) {
-  const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-  if (n <= 0.0f) return Quaternion::Identity();
-  return {q.x / n, q.y / n, q.z / n, q.w / n};
 }
 
 float YawOf(const Vector3& direction) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "game/core/Vector3.h"
 
 namespace orv {
@@ -19,9 +21,19 @@ struct Quaternion {
 };
 
 // Composition: a * b applies b first, then a.
-Quaternion operator*(const Quaternion& a, const Quaternion& b);
+inline Quaternion operator*(const Quaternion& a, const Quaternion& b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+          a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
 Vector3 Rotate(const Quaternion& q, const Vector3& v);
-Quaternion NormalizeQ(const Quaternion& q);
+// q scaled to unit length; the identity for a zero q.
+inline Quaternion NormalizeQ(const Quaternion& q) {
+  const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  if (n <= 0.0f) return Quaternion::Identity();
+  return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
 
 // Yaw in degrees [0, 360) of a horizontal direction: 0 along +z, 90 along +x.
 float YawOf(const Vector3& direction);

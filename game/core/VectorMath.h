@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "game/core/Vector3.h"
 
 // Vector conventions shared by the table, the stroke, the guide and the computer opponent.
@@ -38,7 +40,14 @@ struct CosSin {
   float cos = 1.0f;
   float sin = 0.0f;
 };
-CosSin AngleCosSin(const Vector3& a, const Vector3& b);
+inline CosSin AngleCosSin(const Vector3& a, const Vector3& b) {
+  const float denom = std::sqrt(a.SqrMagnitude() * b.SqrMagnitude());
+  if (denom < 1e-15f) return {};
+  float c = Dot(a, b) / denom;
+  c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
+  const float s2 = 1.0f - c * c;
+  return {c, s2 > 0.0f ? std::sqrt(s2) : 0.0f};
+}
 
 // Angle between a and b in degrees, in [0, 180], with the project's deterministic arc cosine.
 float AngleDeg(const Vector3& a, const Vector3& b);

@@ -247,6 +247,14 @@ F4 Load4(const float* p) {
   return v;
 }
 F4 Abs4(F4 v) { return reinterpret_cast<F4>(reinterpret_cast<I4>(v) & 0x7fffffff); }
+// Bit i set where lane i is all ones (a true comparison).
+unsigned SignBits(I4 v) {
+#if defined(__SSE__)
+  return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<F4>(v)));
+#else
+  return (v[0] & 1u) | (v[1] & 2u) | (v[2] & 4u) | (v[3] & 8u);
+#endif
+}
 
 // The strip test below holds for a ball on an ordinary table; anything else takes the exact test alone.
 bool StripTestHolds(const Ball& b) {
@@ -276,7 +284,6 @@ uint64_t StripTest(const Ball& b, const BallManager::Lanes& lanes, size_t n) {
   const float vx = b.velocity.x, vz = b.velocity.z;
   const float speed = b.velocity.Magnitude();
   const float strip = std::sqrt(4.0f * b.radius * b.radius + 2e-5f) * 1.0001f + 1e-5f;
-  const I4 bit{1, 2, 4, 8};
   uint64_t keep = 0;
   for (size_t i = 0; i < n; i += 4) {
     const F4 dx = Load4(lanes.x + i) - cx, dz = Load4(lanes.z + i) - cz;
@@ -285,8 +292,7 @@ uint64_t StripTest(const Ball& b, const BallManager::Lanes& lanes, size_t n) {
     const F4 along = dx * vx + dz * vz;
     const I4 out = (Abs4(cross) > (strip + moved) * speed) | (along < -((moved + 1e-5f) * speed));
     const I4 ordinary = (y == cy) & (Abs4(dx) < 2.5f) & (Abs4(dz) < 2.5f) & (moved < 0.25f);
-    const I4 k = ~(out & ordinary) & bit;
-    keep |= static_cast<uint64_t>(k[0] | k[1] | k[2] | k[3]) << i;
+    keep |= static_cast<uint64_t>(~SignBits(out & ordinary) & 0xf) << i;
   }
   return n < 64 ? keep & ((uint64_t{1} << n) - 1) : keep;
 }
