@@ -10,6 +10,7 @@
 
 #include "apps/orvanel/HudRenderer.h"
 #include "game/account/GameConfig.h"
+#include "game/account/LocalConfig.h"
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
 #include "game/audio/AudioController.h"
@@ -20,6 +21,7 @@
 #include "game/economy/RoomData.h"
 #include "game/events/TipsAndQuotes.h"
 #include "game/match/GameManager.h"
+#include "game/platform/Http.h"
 #include "game/platform/Log.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/table/TableLayout.h"
@@ -54,17 +56,20 @@ void BeginCentred(const char* id, float w, float h) {
 
 }  // namespace
 
-GameApp::GameApp(const Options& options) : options_(options) {}
+GameApp::GameApp(const Options& options) : options_(options) { SetHttp(&http_); }
 
 GameApp::~GameApp() {
   table_.reset();
+  computerOnline_.reset();
   screens_.reset();
+  SetHttp(nullptr);
   if (tutorialKeyAdded_) PersistentManager::RemoveKey(PersistentConstants::TutorialComplete);
 }
 
 bool GameApp::Attach(sdl::GameLoop& loop) {
   loop_ = &loop;
   renderer_ = std::make_unique<sdl::TableRenderer>(loop.GetCanvas());
+  pingUrl_ = LocalConfig::PingUrl();
   menuTable_ = std::make_unique<BallManager>(TableLayout::Default());
 
   ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json")};
@@ -129,8 +134,20 @@ void GameApp::OnSceneLoaded(const std::string& name) {
   const auto& cam = loop_->Camera();
   renderer_->PotRail().Clear();
   tableObjectsShown_ = name != Scenes::TUTORIAL;
-  table_ = std::make_unique<TableScene>(name, *GameManager::Instance(), cam.ScreenWidth(), cam.ScreenHeight(),
-                                        options_.autoplay, this);
+  // Against the computer its connectivity check runs for the whole match: the status line and the
+  // forfeit go to the screens. The old scene, if any, goes before the link it used.
+  GameManager& gm = *GameManager::Instance();
+  std::unique_ptr<ComputerMatchOnline> online;
+  AIOpponent::Services computer;
+  if (name != Scenes::TUTORIAL && gm.AIEnabled && screens_->UI()) {
+    online = std::make_unique<ComputerMatchOnline>(*screens_->UI(), gm);
+    computer.http = &http_;
+    computer.online = online.get();
+    computer.pingUrl = pingUrl_;
+  }
+  table_ = std::make_unique<TableScene>(name, gm, cam.ScreenWidth(), cam.ScreenHeight(), options_.autoplay, this,
+                                        computer);
+  computerOnline_ = std::move(online);
   table_->onSliderTouched = [this] {
     if (auto* ui = screens_->UI(); ui && ui->Tutorial()) ui->Tutorial()->OnPowerBarTouched();
   };
@@ -146,7 +163,9 @@ void GameApp::ResetNotificationQueue() {
 }
 
 void GameApp::OnSceneUnloaded(const std::string& name) {
-  if (IsTableScene(name)) table_.reset();
+  if (!IsTableScene(name)) return;
+  table_.reset();
+  computerOnline_.reset();
 }
 
 void GameApp::StartFromCommandLine(UIManager& ui) {
@@ -268,6 +287,7 @@ void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
   HudRenderer r(canvas);
   const HudLayout l(w, h);
   if (ui && ui->Overlay().Banners().IsShowing()) r.DrawBanner(l, ui->Overlay().Banners().Current());
+  if (ui && ui->Overlay().View().networkNoticeVisible) r.DrawNetworkNotice(l, ui->Overlay().View().networkNoticeText);
   if (AudioController* music = screens_->Music(); music && music->Popup().visible) {
     const auto& p = music->Popup();
     const std::string line = p.songName + " - " + p.artistName;

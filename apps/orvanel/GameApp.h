@@ -5,7 +5,9 @@
 
 #include "apps/orvanel/Options.h"
 #include "apps/orvanel/TableScene.h"
+#include "game/online/ComputerMatchOnline.h"
 #include "game/screens/GameScreens.h"
+#include "host/net/CurlHttpClient.h"
 #include "host/sdl/GameLoop.h"
 #include "host/sdl/TableRenderer.h"
 
@@ -24,6 +26,8 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   bool Attach(sdl::GameLoop& loop);
 
   void OnEvent(const SDL_Event& e) override;
+  // The HTTP client's finished requests: their callbacks (the computer's connectivity check) run here.
+  void DrainCompletions() override { http_.DrainCompletions(); }
   void FixedStep(float seconds) override;
   void Update() override;
   void Draw(sdl::Canvas& canvas) override;
@@ -49,6 +53,9 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
 
   Options options_;
   sdl::GameLoop* loop_ = nullptr;
+  CurlHttpClient http_;
+  std::string pingUrl_;  // the computer's connectivity check asks for this page
+  std::unique_ptr<ComputerMatchOnline> computerOnline_;  // in computer matches, with the table scene
   std::unique_ptr<GameScreens> screens_;
   std::unique_ptr<sdl::TableRenderer> renderer_;
   std::unique_ptr<BallManager> menuTable_;  // the racked table behind the menus

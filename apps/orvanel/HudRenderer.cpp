@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/match/HUDScreenController.h"
 #include "game/match/PlayerController.h"
@@ -149,6 +150,29 @@ void HudRenderer::DrawSpinSelector(const HudLayout& l, const SpinSelectorView& v
 
 void HudRenderer::DrawCentreText(const HudLayout& l, const std::string& text, float y, int size) {
   canvas_.Text(text, l.width * 0.5f, y, size, Rgba{255, 255, 255, 255}, sdl::Align::Centre, true);
+}
+
+void HudRenderer::DrawNetworkNotice(const HudLayout& l, const std::string& text) {
+  if (text.empty()) return;
+  std::vector<std::string> lines;
+  for (size_t start = 0;;) {
+    const size_t nl = text.find('\n', start);
+    lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  const int size = 18;
+  const float lineH = 24.0f;
+  float w = 0.0f;
+  for (const auto& line : lines) w = std::max(w, canvas_.MeasureText(line, size).x);
+  w += 36.0f;
+  const float h = lineH * static_cast<float>(lines.size()) + 12.0f;
+  const float y = 52.0f;
+  canvas_.FillRoundedRect((l.width - w) * 0.5f, y, w, h, 10.0f, Rgba{0, 0, 0, 200});
+  for (size_t i = 0; i < lines.size(); ++i) {
+    canvas_.Text(lines[i], l.width * 0.5f, y + 6.0f + lineH * static_cast<float>(i), size, Rgba{255, 215, 90, 255},
+                 sdl::Align::Centre);
+  }
 }
 
 }  // namespace orv::app

@@ -28,6 +28,8 @@ class HudRenderer {
   void DrawSpinButton(const HudLayout& l, Vector2 spin, bool enabled);
   void DrawSpinSelector(const HudLayout& l, const SpinSelectorView& v);
   void DrawCentreText(const HudLayout& l, const std::string& text, float y, int size);
+  // The connection's status under the pause button, one box for all its lines.
+  void DrawNetworkNotice(const HudLayout& l, const std::string& text);
 
  private:
   void DrawMiniBall(Vector2 at, float r, int id, float alpha, bool grey);

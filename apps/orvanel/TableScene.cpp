@@ -39,7 +39,7 @@ int CueLookCount() {
 }  // namespace
 
 TableScene::TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay,
-                       IShotScreen* screen)
+                       IShotScreen* screen, const AIOpponent::Services& computer)
     : gm_(gm),
       tutorial_(sceneName == Scenes::TUTORIAL),
       balls_(TableLayout::Default(), &gm),
@@ -75,17 +75,25 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
     stick_.pocketMarkers[i].position.y = TableLayout::Default().ballHeight;
   }
 
-  random_ = std::make_unique<SeededRandom>(static_cast<uint64_t>(std::time(nullptr)));
-  AIInputDeps deps;
-  deps.balls = &balls_.balls;
-  deps.cueParent = &cue_.cueParent;
-  deps.passage = TableLayout::Default().PocketTargets();
-  deps.match = &aiMatch_;
-  deps.rayManager = &aiGuide_;
-  deps.clock = Engine::clock;
-  deps.random = random_.get();
-  if (!tutorial_ && gm_.AIEnabled) computer_ = std::make_unique<AIInput>(deps);
+  const auto seed = static_cast<uint64_t>(std::time(nullptr));
+  if (!tutorial_ && gm_.AIEnabled) {
+    AIOpponent::Services services = computer;
+    services.clock = Engine::clock;
+    services.seed = seed;
+    computer_ = std::make_unique<AIOpponent>(gm_, guide_, balls_, cue_.cueParent, TableLayout::Default().PocketTargets(),
+                                             services);
+  }
   if (!tutorial_ && autoplay) {
+    // The person's stand-in: no connectivity check of its own (the computer opponent's covers
+    // the match) and a seed of its own.
+    random_ = std::make_unique<SeededRandom>(seed + 1);
+    AIInputDeps deps;
+    deps.balls = &balls_.balls;
+    deps.cueParent = &cue_.cueParent;
+    deps.passage = TableLayout::Default().PocketTargets();
+    deps.rayManager = &aiGuide_;
+    deps.clock = Engine::clock;
+    deps.random = random_.get();
     autoSeat_ = std::make_unique<AISeat>(aiMatch_, Players::PlayerOne);
     deps.match = autoSeat_.get();
     autoplayer_ = std::make_unique<AIInput>(deps);

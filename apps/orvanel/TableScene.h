@@ -5,6 +5,7 @@
 #include "apps/orvanel/HudLayout.h"
 #include "game/ai/AIInput.h"
 #include "game/ai/AIMatchLinks.h"
+#include "game/ai/AIOpponent.h"
 #include "game/ai/AISeat.h"
 #include "game/core/Quaternion.h"
 #include "game/core/Random.h"
@@ -28,8 +29,10 @@ class TableScene final : private IShotView {
  public:
   // autoplay: the computer also plays PlayerOne's turns.
   // screen hears of each stroke (may be null).
+  // computer: the computer opponent's connectivity check and status line (its clock and seed are
+  // the scene's own); used only in computer matches.
   TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay,
-             IShotScreen* screen);
+             IShotScreen* screen, const AIOpponent::Services& computer = {});
   ~TableScene() override;
   TableScene(const TableScene&) = delete;
   TableScene& operator=(const TableScene&) = delete;
@@ -76,7 +79,7 @@ class TableScene final : private IShotView {
   RayManagerForAI aiGuide_;
   std::unique_ptr<AISeat> autoSeat_;
   std::unique_ptr<IRandom> random_;
-  std::unique_ptr<AIInput> computer_;
+  std::unique_ptr<AIOpponent> computer_;
   std::unique_ptr<AIInput> autoplayer_;
   bool autoplayStarted_ = false;
   HudLayout layout_;

@@ -1,44 +1,103 @@
 #include "game/account/LocalConfig.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "game/account/EncryptionHelper.h"
+#include "game/ai/AIDependencies.h"
 #include "game/platform/Files.h"
 #include "game/platform/Log.h"
 
 namespace orv {
+namespace {
 
-std::string LocalConfig::CueFilePassword() {
-  const std::string where = std::string(FILE_NAME) + ": ";
+const std::string WHERE = std::string(LocalConfig::FILE_NAME) + ": ";
+
+// The field's value from the configuration file; nothing when the file or the field is absent,
+// or when the file cannot be read or is not a JSON object (then logged with fallback, which names
+// the default used).
+std::optional<nlohmann::json> ReadField(const char* field, const std::string& fallback) {
   std::optional<std::string> text;
   try {
-    text = Files().ReadText(FILE_NAME);
+    text = Files().ReadText(LocalConfig::FILE_NAME);
   } catch (const FileError& e) {
-    Log().Error(where + e.what() + "; using the default cue file password");
-    return DEFAULT_CUE_FILE_PASSWORD;
+    Log().Error(WHERE + e.what() + "; " + fallback);
+    return std::nullopt;
   }
-  if (!text) return DEFAULT_CUE_FILE_PASSWORD;
-
-  const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  if (!text) return std::nullopt;
+  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
-    Log().Error(where + "not a JSON object; using the default cue file password");
+    Log().Error(WHERE + "not a JSON object; " + fallback);
+    return std::nullopt;
+  }
+  auto it = doc.find(field);
+  if (it == doc.end()) return std::nullopt;
+  return std::move(*it);
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string LocalConfig::CueFilePassword() {
+  const std::string fallback = "using the default cue file password";
+  const auto value = ReadField(CUE_FILE_PASSWORD_FIELD, fallback);
+  if (!value) return DEFAULT_CUE_FILE_PASSWORD;
+  if (!value->is_string()) {
+    Log().Error(WHERE + CUE_FILE_PASSWORD_FIELD + " is not a text; " + fallback);
     return DEFAULT_CUE_FILE_PASSWORD;
   }
-  auto it = doc.find(CUE_FILE_PASSWORD_FIELD);
-  if (it == doc.end()) return DEFAULT_CUE_FILE_PASSWORD;
-  if (!it->is_string()) {
-    Log().Error(where + CUE_FILE_PASSWORD_FIELD + " is not a text; using the default cue file password");
-    return DEFAULT_CUE_FILE_PASSWORD;
-  }
-  const std::string password = it->get<std::string>();
+  const std::string password = value->get<std::string>();
   // The same check encryption makes, so a bad value is named here rather than at every write.
   if (!EncryptionHelper::IsValidPassword(password)) {
-    Log().Error(where + CUE_FILE_PASSWORD_FIELD + " must have at least " +
-                std::to_string(EncryptionHelper::MinPasswordLength) +
-                " characters; using the default cue file password");
+    Log().Error(WHERE + CUE_FILE_PASSWORD_FIELD + " must have at least " +
+                std::to_string(EncryptionHelper::MinPasswordLength) + " characters; " + fallback);
     return DEFAULT_CUE_FILE_PASSWORD;
   }
   return password;
+}
+
+bool LocalConfig::IsValidPingUrl(std::string_view url) {
+  size_t schemeEnd = 0;
+  if (StartsWithNoCase(url, "http://")) {
+    schemeEnd = 7;
+  } else if (StartsWithNoCase(url, "https://")) {
+    schemeEnd = 8;
+  } else {
+    return false;
+  }
+  for (const char c : url) {
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+  }
+  // A host must follow the scheme: "http://" or "http:///path" names none.
+  return schemeEnd < url.size() && url[schemeEnd] != '/' && url[schemeEnd] != '?' && url[schemeEnd] != '#';
+}
+
+std::string LocalConfig::PingUrl() {
+  const std::string fallback = std::string("using the default connectivity check address ") + DEFAULT_PING_URL;
+  const auto value = ReadField(PING_URL_FIELD, fallback);
+  if (!value) return DEFAULT_PING_URL;
+  if (!value->is_string()) {
+    Log().Error(WHERE + PING_URL_FIELD + " is not a text; " + fallback);
+    return DEFAULT_PING_URL;
+  }
+  std::string url = value->get<std::string>();
+  if (!IsValidPingUrl(url)) {
+    // Quoted as JSON, so a control character in the value cannot garble the log line.
+    const std::string quoted = value->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    Log().Error(WHERE + PING_URL_FIELD + " " + quoted + " is not an http:// or https:// address with a host; " +
+                fallback);
+    return DEFAULT_PING_URL;
+  }
+  return url;
 }
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace orv {
 
@@ -7,14 +8,23 @@ namespace orv {
 // values that are not player settings. Missing file or field: the default. A file that does not
 // parse, or a value of the wrong form, is reported in the log and the default is used.
 //   cueFilePassword  text of at least 12 characters: the password of the encrypted cue file.
+//   pingUrl          http:// or https:// address: the page the computer opponent's
+//                    connectivity check asks for (default DEFAULT_PING_URL of game/ai).
 class LocalConfig {
  public:
   static constexpr const char* FILE_NAME = "config.json";
   static constexpr const char* CUE_FILE_PASSWORD_FIELD = "cueFilePassword";
   static constexpr const char* DEFAULT_CUE_FILE_PASSWORD = "orvanelcuestick7";
+  static constexpr const char* PING_URL_FIELD = "pingUrl";
 
   // The cue file password from the configuration file, or the default.
   static std::string CueFilePassword();
+  // The connectivity check's address from the configuration file, or the default.
+  static std::string PingUrl();
+
+  // Whether url is an address the connectivity check can use: http:// or https:// (any case)
+  // followed by a host, with no spaces or control characters.
+  static bool IsValidPingUrl(std::string_view url);
 };
 
 }  // namespace orv

@@ -80,6 +80,12 @@ void AIInput::AdvanceTurn() {
       if (WaitsSkipped() || Now() >= waitUntil_) AfterThinking();
       break;
     case Phase::WaitingForConnection:
+      if (deps_.match->IsGameOver()) {
+        // The match ended during the wait (the person conceded): no forfeit, no search.
+        StopTurn();
+        if (deps_.online) deps_.online->ClearStatus();
+        break;
+      }
       reconnectTime += FrameTime();
       if (reconnectTime > FORFEIT_SECONDS) {
         StopTurn();

@@ -119,6 +119,13 @@ void GameManager::OnTurnStart(Players player) {
   turnManager_->setCurrentTurn(player);
 }
 
+bool GameManager::EndMatch(Players winner) {
+  if (!turnInfo_ || isGameover || (winner != Players::PlayerOne && winner != Players::PlayerTwo)) return false;
+  isGameover = true;
+  OnGameOver.Raise(winner);
+  return true;
+}
+
 bool GameManager::OnTurnEnd(Players player, bool timerExpire) {
   if (!turnInfo_ || !turnManager_ || !player1_ || !player2_) {
     Log().Error("GameManager.OnTurnEnd outside a match");
@@ -139,8 +146,7 @@ bool GameManager::OnTurnEnd(Players player, bool timerExpire) {
     if (IsOnline() && player == LocalPlayer()) {
       GetPlayerProfileForPlayer(player)->IncrementBallsPocketedByMe(TurnInfoHelper::GetNoOfBallsPocketed(*turnInfo_, true));
     }
-    isGameover = true;
-    OnGameOver.Raise(winner);
+    EndMatch(winner);
   } else {
     passed = TurnManager::TurnEnd(*turnInfo_, rule);
     ScoreManager::AssignScore(*turnInfo_, *player1_, *player2_, *GetPlayerProfileForPlayer(player), GameMode, isBreak);

@@ -87,6 +87,10 @@ class GameManager : public IMatchFlow, public IStickMatch {
   void OnTurnStart(Players player);
   // Judges player's shot (timerExpire: the turn ran out of time); returns whether the turn passed.
   bool OnTurnEnd(Players player, bool timerExpire) override;
+  // Ends the match in progress with winner without a judged shot (a forfeit): the table stops
+  // judging and OnGameOver is raised as for a decided match. False, doing nothing, outside a
+  // match, once the match is over, or without a player.
+  bool EndMatch(Players winner);
   // A tutorial stroke ended: OnTurnEndAction(PlayerOne), nothing judged.
   void OnTutorialShotTaken() override;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "game/core/Scheduler.h"
 #include "game/screens/NotificationQueue.h"
@@ -16,6 +17,7 @@ struct OverlayView {
   std::string toastText;
   bool toastAtTop = false;
   bool networkNoticeVisible = false;
+  std::string networkNoticeText;  // the connection's status, e.g. "Reconnecting..."
 };
 
 // The overlay: the loading screen with its bar and a quote, the toasts, the network notice and the
@@ -36,7 +38,11 @@ class OverlayManager {
   void SetLoadingProgress(float p) { view_.loadingProgress = p; }
   // A one-line message for one, two or three seconds.
   void Toast(const std::string& text, float seconds, bool atTop = false);
-  void SetNetworkNotice(bool visible) { view_.networkNoticeVisible = visible; }
+  // Shows the network notice with this text; an empty text hides it.
+  void SetNetworkNotice(std::string_view text) {
+    view_.networkNoticeText = std::string(text);
+    view_.networkNoticeVisible = !text.empty();
+  }
 
   NotificationQueue& Banners() { return banners_; }
   const NotificationQueue& Banners() const { return banners_; }

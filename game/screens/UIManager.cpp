@@ -99,6 +99,8 @@ void UIManager::InitSinglePage(PageType page) {
   }
 }
 
+void UIManager::RaiseFeedback(MatchingStatus status) { overlay_.SetNetworkNotice(NetworkNoticeText(status)); }
+
 void UIManager::StartGameWithNames(const std::string& name1, const std::string& name2) {
   gm_.GameMode = GameModes::PassAndPlay;
   gm_.AIEnabled = false;
@@ -219,6 +221,8 @@ void UIManager::DropMatchScreens() {
 
 void UIManager::OpenResults(Players winner, double seconds) {
   if (!matchView_ || results_) return;
+  // A connection status of the match (the computer waiting for the connection) ends with it.
+  RaiseFeedback(MatchingStatus::None);
   InitSinglePage(PageType::GameOverScreen);
   GameOverHooks h = hooks_.results;
   h.switchTableOff = [this] {
@@ -261,7 +265,7 @@ void UIManager::LoadHome() {
     hooks_.disconnectMultiplayer();
   }
   scheduler_.After(HOME_WAIT_SECONDS, [this] {
-    overlay_.SetNetworkNotice(false);
+    overlay_.SetNetworkNotice({});
     overlay_.Banners().Clear();
     overlay_.Banners().SetEnabled(false);
     overlay_.ShowLoading(false);

@@ -9,6 +9,7 @@
 #include "game/match/PassNPlayController.h"
 #include "game/match/TutorialController.h"
 #include "game/match/TutorialGameplay.h"
+#include "game/online/MatchingStatus.h"
 #include "game/screens/MultipageController.h"
 #include "game/screens/OverlayManager.h"
 #include "game/screens/PauseScreenController.h"
@@ -82,6 +83,9 @@ class UIManager {
   void LoadHome();
   // Shows one single page (the first three hide every other single page).
   void InitSinglePage(PageType page);
+  // Shows a connection status as the network notice: its text, or nothing (cleared) for the
+  // statuses without one and for MatchFound.
+  void RaiseFeedback(MatchingStatus status);
 
   // Per frame: scene loading, the match display and the tutorial.
   void Update(float frameSeconds, const IPointer* pointer);

@@ -15,6 +15,10 @@ size_t AppendBodyLimited(char* data, size_t size, size_t count, void* user) {
   if (body->size() + size * count > MAX_BODY_BYTES) return 0;  // aborts the transfer
   return AppendBody(data, size, count, user);
 }
+// Called by libcurl during a transfer (about once a second when nothing moves); non-zero aborts it.
+int AbortWhenAsked(void* abort, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(abort)->load() ? 1 : 0;
+}
 }  // namespace
 
 CurlHttpClient::CurlHttpClient(int workers, long timeoutSeconds) : timeoutSeconds_(timeoutSeconds) {
@@ -27,6 +31,7 @@ CurlHttpClient::~CurlHttpClient() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
+  abort_ = true;
   wake_.notify_all();
   for (auto& t : threads_) t.join();
   curl_global_cleanup();
@@ -87,7 +92,7 @@ void CurlHttpClient::WorkerLoop() {
   }
 }
 
-HttpResponse CurlHttpClient::Transfer(const std::string& url) const {
+HttpResponse CurlHttpClient::Transfer(const std::string& url) {
   HttpResponse response;
   CURL* curl = curl_easy_init();
   if (!curl) {
@@ -104,6 +109,9 @@ HttpResponse CurlHttpClient::Transfer(const std::string& url) const {
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeoutSeconds_);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds_);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AbortWhenAsked);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, static_cast<void*>(&abort_));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBodyLimited);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.text);
   const CURLcode rc = curl_easy_perform(curl);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -14,6 +15,8 @@ namespace orv {
 
 // HTTP GET on libcurl. Transfers run on background threads that only move bytes; completions
 // wait in a queue until the loop calls DrainCompletions, so callbacks run on the main loop.
+// Destruction aborts the transfers under way (within about a second) rather than waiting for
+// their time-out, so a game that quits while a host does not answer does not hang.
 class CurlHttpClient final : public IHttpClient {
  public:
   // workers: transfer threads; timeoutSeconds: limit of one whole transfer.
@@ -40,7 +43,7 @@ class CurlHttpClient final : public IHttpClient {
     HttpResponse response;
   };
   void WorkerLoop();
-  HttpResponse Transfer(const std::string& url) const;
+  HttpResponse Transfer(const std::string& url);
 
   long timeoutSeconds_;
   mutable std::mutex mutex_;
@@ -50,6 +53,7 @@ class CurlHttpClient final : public IHttpClient {
   std::unordered_map<HttpRequestId, std::function<void(const HttpResponse&)>> callbacks_;  // main loop only
   HttpRequestId nextId_ = 0;
   bool stopping_ = false;
+  std::atomic<bool> abort_{false};  // read by running transfers
   std::vector<std::thread> threads_;
 };
 

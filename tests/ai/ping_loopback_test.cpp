@@ -38,11 +38,8 @@ TEST(AIPingLoopback, AnswersAndFailuresSetTheConnectionFlag) {
   const Case cases[] = {{"200", &ok, false}, {"503", &unavailable, true}, {"closed port", nullptr, true}};
   for (const Case& c : cases) {
     std::unique_ptr<LoopbackServer> server;
-    std::string url;
-    {
-      LoopbackServer probe(ok);  // reserve a port, then close it for the closed-port case
-      url = probe.Url();
-    }
+    testsupport::ClosedLoopbackPort closed;
+    std::string url = closed.Url();
     if (c.reply) {
       server = std::make_unique<LoopbackServer>(*c.reply);
       url = server->Url();

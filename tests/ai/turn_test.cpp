@@ -358,5 +358,28 @@ TEST_F(Turn, OfflineForMoreThanTwentySecondsForfeits) {
   EXPECT_LT(strokeAt, 0.0);
 }
 
+TEST_F(Turn, MatchEndingDuringTheWaitEndsItWithoutAForfeit) {
+  // The person concedes from the pause page while the computer waits for the connection.
+  TestTable t;
+  ClearShot(t);
+  ScriptedHttp http;
+  http.SetOffline(true);
+  AIInput& ai = Make(t, &http);
+  Frame(t, &http);
+  StartComputerTurn(t);
+  RunFor(t, 5.0, &http);
+  ASSERT_EQ(ai.phase(), AIInput::Phase::WaitingForConnection);
+  const int shown = t.online.reconnectingShown;
+  t.match.gameOver = true;
+  Frame(t, &http);
+  EXPECT_EQ(ai.phase(), AIInput::Phase::Idle);
+  EXPECT_GT(t.online.cleared, 0);
+  RunFor(t, 30.0, &http);
+  EXPECT_EQ(t.online.reconnectingShown, shown);
+  EXPECT_EQ(t.online.forfeits, 0);
+  EXPECT_TRUE(log.levels.empty());
+  EXPECT_LT(strokeAt, 0.0);
+}
+
 }  // namespace
 }  // namespace orv

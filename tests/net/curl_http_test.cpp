@@ -63,5 +63,21 @@ TEST(CurlHttpClient, CancelledRequestNeverCallsBack) {
   EXPECT_EQ(http.Pending(), 0u);
 }
 
+TEST(CurlHttpClient, DestructionAbortsATransferToAHostThatDoesNotAnswer) {
+  testsupport::SilentLoopbackPort silent;
+  constexpr long TIMEOUT = 30;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    CurlHttpClient http(1, TIMEOUT);
+    bool called = false;
+    http.Get(silent.Url(), [&](const HttpResponse&) { called = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the transfer is waiting for a reply
+    http.DrainCompletions();
+    EXPECT_FALSE(called);
+  }
+  // Quitting does not wait for the transfer's time-out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(TIMEOUT / 2));
+}
+
 }  // namespace
 }  // namespace orv

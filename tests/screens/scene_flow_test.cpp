@@ -7,6 +7,7 @@
 #include "game/economy/PlayerStatsManager.h"
 #include "game/economy/RoomData.h"
 #include "game/match/GameManager.h"
+#include "game/online/ComputerMatchOnline.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/TextFormat.h"
 
@@ -213,6 +214,80 @@ TEST_F(FlowFixture, LeavingFromThePausePage) {
   Ui().Pause()->OnBtnLeave();
   Frames(3.2);
   EXPECT_TRUE(game->Scenes().Table().empty());
+}
+
+// The computer's status line and forfeit through the screens of a computer match.
+struct ComputerOnlineFixture : FlowFixture {
+  int chipsBefore = 0, fee = 0;
+  std::unique_ptr<ComputerMatchOnline> online;
+  void Start() {
+    Boot(true);
+    const Room& room = GameConfig::Instance().roomData->System().options.online.at(0).Rooms.at(0);
+    chipsBefore = InventoryManagementSystem::Instance().Chips();
+    fee = room.costDetails.EntryFee;
+    ASSERT_TRUE(Ui().StartComputerMatch({"Me", 1, ""}, {"Guest", 1, ""}, room.id));
+    Frames(0.1);
+    ASSERT_NE(Ui().Hud(), nullptr);
+    online = std::make_unique<ComputerMatchOnline>(Ui(), Gm());
+  }
+  const OverlayView& Overlay() { return Ui().Overlay().View(); }
+};
+
+TEST_F(ComputerOnlineFixture, ReconnectingShowsAsTheNetworkNoticeUntilCleared) {
+  Start();
+  EXPECT_FALSE(Overlay().networkNoticeVisible);
+  online->ShowReconnecting();
+  EXPECT_TRUE(Overlay().networkNoticeVisible);
+  EXPECT_EQ(Overlay().networkNoticeText, "Reconnecting...");
+  EXPECT_EQ(online->Status(), MatchingStatus::ReConnect);
+  online->ClearStatus();
+  EXPECT_FALSE(Overlay().networkNoticeVisible);
+  // The screens' own lookup: MatchFound and the statuses without a text clear the notice.
+  for (MatchingStatus clears : {MatchingStatus::MatchFound, MatchingStatus::Searching, MatchingStatus::None}) {
+    Ui().RaiseFeedback(MatchingStatus::OpponentQuit);
+    EXPECT_EQ(Overlay().networkNoticeText, "Opponent Quit the game");
+    Ui().RaiseFeedback(clears);
+    EXPECT_FALSE(Overlay().networkNoticeVisible) << static_cast<int>(clears);
+  }
+}
+
+TEST_F(ComputerOnlineFixture, ForfeitMakesTheComputerWinAndSettlesTheLoss) {
+  Start();
+  online->ShowReconnecting();
+  online->SuicideWithAI();
+  EXPECT_FALSE(Overlay().networkNoticeVisible);
+  EXPECT_TRUE(Gm().isGameover);
+  EXPECT_EQ(Ui().Hud()->MatchOverBanner().text, "GAME OVER");
+  EXPECT_EQ(online->Status(), MatchingStatus::Disconnected);
+  // Once forfeited, nothing more: a late status or a second forfeit changes nothing.
+  online->ShowReconnecting();
+  online->SuicideWithAI();
+  EXPECT_FALSE(Overlay().networkNoticeVisible);
+  Frames(3.1);
+  ASSERT_NE(Ui().Results(), nullptr);
+  const auto& v = Ui().Results()->View();
+  EXPECT_EQ(v.slot1.name, "Guest");
+  EXPECT_TRUE(v.slot1.winner);
+  EXPECT_FALSE(v.slot2.winner);
+  EXPECT_EQ(PlayerStatsManager::Instance().GamesWon(), 0);
+  EXPECT_EQ(PlayerStatsManager::Instance().TotalGames(), 1);
+  EXPECT_EQ(InventoryManagementSystem::Instance().Chips(), chipsBefore - fee) << "no prize";
+}
+
+TEST_F(ComputerOnlineFixture, ConcedingDuringTheWaitEndsTheMatchOnceAndHidesTheNotice) {
+  Start();
+  online->ShowReconnecting();
+  Ui().Hud()->OnBtnPausePressed();
+  Ui().Pause()->OnBtnLeave();
+  ASSERT_NE(Ui().Results(), nullptr);
+  EXPECT_FALSE(Overlay().networkNoticeVisible) << "the results page carries no connection status";
+  // The computer's wait may still report before it notices the end.
+  online->ShowReconnecting();
+  EXPECT_FALSE(Overlay().networkNoticeVisible);
+  online->SuicideWithAI();
+  Frames(3.1);
+  EXPECT_EQ(PlayerStatsManager::Instance().TotalGames(), 1) << "settled once";
+  EXPECT_TRUE(Ui().Results()->View().slot1.winner);
 }
 
 TEST_F(FlowFixture, BadShippedDataIsRefusedWithAMessage) {

@@ -1,20 +1,56 @@
 #!/usr/bin/env bash
 # Runs one window test of the game on a virtual display.
-#   run_under_xvfb.sh GAME CHECKER SCRIPT|- [--check MODE PNG...] [--output REGEX] -- [GAME ARGS...]
-# In SCRIPT, @OUT@ stands for the test's scratch folder; "-" runs without a script. Exits 77
-# (skipped) without Xvfb.
+#   run_under_xvfb.sh GAME CHECKER RESPONDER SCRIPT|- [--ping open|closed] [--check MODE PNG...]
+#                     [--output REGEX] -- [GAME ARGS...]
+# In SCRIPT, @OUT@ stands for the test's scratch folder; "-" runs without a script. RESPONDER
+# (tests/window/ping_responder) serves the computer's connectivity check on loopback and writes
+# its address into the game's config.json, so no test reaches the network: "open" (the default)
+# answers it, "closed" refuses it. Exits 77 (skipped) without Xvfb.
 set -uo pipefail
 if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
   echo "SKIPPED: Xvfb is not installed (apt-get install xvfb xauth); the window tests need a display"
   exit 77
 fi
-game=$1 checker=$2 script=$3
-shift 3
+game=$1 checker=$2 responder=$3 script=$4
+shift 4
+ping=open
 checks=()
-while [[ $# -gt 0 && $1 != -- ]]; do checks+=("$1"); shift; done
+while [[ $# -gt 0 && $1 != -- ]]; do
+  if [[ $1 == --ping ]]; then
+    [[ $# -ge 2 && ( $2 == open || $2 == closed ) ]] || { echo "--ping takes open or closed"; exit 1; }
+    ping=$2
+    shift 2
+    continue
+  fi
+  checks+=("$1")
+  shift
+done
 [[ $# -gt 0 ]] && shift
 out=$(mktemp -d /tmp/orvanel-window.XXXXXX)
-trap 'rm -rf "$out"' EXIT
+responderPid=
+cleanup() {
+  if [[ -n $responderPid ]]; then
+    kill "$responderPid" 2>/dev/null
+    wait "$responderPid" 2>/dev/null
+  fi
+  rm -rf "$out"
+}
+trap cleanup EXIT
+
+mkdir -p "$out/data"
+"$responder" "$ping" "$out/data/config.json" >"$out/responder.txt" 2>&1 &
+responderPid=$!
+for _ in $(seq 200); do
+  [[ -s $out/data/config.json ]] && break
+  kill -0 "$responderPid" 2>/dev/null || break
+  sleep 0.05
+done
+if [[ ! -s $out/data/config.json ]]; then
+  echo "the ping responder did not start: $(cat "$out/responder.txt")"
+  exit 1
+fi
+cat "$out/responder.txt"
+
 scriptArgs=()
 if [[ $script != - ]]; then
   sed "s#@OUT@#$out#g" "$script" > "$out/script.txt"
