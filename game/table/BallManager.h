@@ -55,7 +55,7 @@ class BallManager {
   // balls themselves.
   static constexpr float LANE_MOVED_PER_SPEED = FIXED_STEP * 1.0001f;
   struct Lanes {
-    static constexpr size_t CAPACITY = 52;  // every BallId, rounded up to a multiple of four
+    static constexpr size_t CAPACITY = 56;  // every BallId, rounded up to a multiple of eight
     alignas(16) float x[CAPACITY] = {};
     alignas(16) float y[CAPACITY] = {};
     alignas(16) float z[CAPACITY] = {};

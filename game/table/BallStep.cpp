@@ -3,7 +3,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "game/core/DetMath.h"
 #include "game/core/GameInput.h"
@@ -16,6 +15,7 @@
 #include "game/table/BallTurns.h"
 #include "game/table/IMatchReports.h"
 #include "game/table/PocketGeometry.h"
+#include "game/table/StripTest.h"
 
 namespace orv {
 namespace {
@@ -237,66 +237,6 @@ void Ball::ReflectOffCushion(const Vector3& n) {
   initialAngularVelocity = R3(Vector3{-q.x / CUSHION_SPIN_DIVISOR, -q.y / CUSHION_SPIN_DIVISOR, q.z});
 }
 
-namespace {
-using F4 = float __attribute__((vector_size(16)));
-using I4 = int32_t __attribute__((vector_size(16)));
-
-F4 Load4(const float* p) {
-  F4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-F4 Abs4(F4 v) { return reinterpret_cast<F4>(reinterpret_cast<I4>(v) & 0x7fffffff); }
-// Bit i set where lane i is all ones (a true comparison).
-unsigned SignBits(I4 v) {
-#if defined(__SSE__)
-  return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<F4>(v)));
-#else
-  return (v[0] & 1u) | (v[1] & 2u) | (v[2] & 4u) | (v[3] & 8u);
-#endif
-}
-
-// The strip test below holds for a ball on an ordinary table; anything else takes the exact test alone.
-bool StripTestHolds(const Ball& b) {
-  const Vector3& c = b.ball.position;
-  const float vv = b.velocity.SqrMagnitude();
-  const float mu = b.reduceDynamicFriction ? REDUCED_DYNAMIC_FRICTION : b.FRICTION;
-  return b.velocity.y == 0.0f && vv >= 1e-12f && vv <= 1e6f && std::fabs(c.x) <= 4.0f && std::fabs(c.y) <= 4.0f &&
-         std::fabs(c.z) <= 4.0f && b.radius >= 0.001f && b.radius <= 0.1f && b.mass >= 1e-6f && b.mass <= 1e6f &&
-         mu >= 0.0f && mu <= 1e6f;
-}
-
-// Strip test of ball b against the first n lanes, four at a time: bit i of the result is clear
-// where the exact contact test is sure to turn lane i down, so that only the others need it.
-// Exact because:
-// - The exact test accepts only if the other ball's predicted centre lies less than
-//   S = sqrt(4 r^2 + 2e-5) off the line of travel, while that centre is within 3.8 m: the
-//   rounding of its cosine and sine costs at most 21 ulp of sin^2, that is 21 * 2^-24 |t|^2 of h^2.
-// - Its prediction moves the other ball by at most |w| dt (1 + 1e-6) (w its velocity: the energy
-//   left after friction gives at most its own speed with mass > 0 and friction >= 0), which the
-//   lane's moved, |w| dt (1 + 1e-4) in float, covers.
-// - With every coordinate within 7 m, the float differences, cross and dot products are off by
-//   less than 4e-6 m times |v|; an offset in y (equal heights, v.y = 0) only adds to the distance.
-// So |cross(p - c, v)| > (strip + moved) |v|, with strip = S * 1.0001 + 1e-5, rules a ball out,
-// and so does (p - c) . v < -(moved + 1e-5) |v|: the exact dot product is then below zero.
-uint64_t StripTest(const Ball& b, const BallManager::Lanes& lanes, size_t n) {
-  const float cx = b.ball.position.x, cy = b.ball.position.y, cz = b.ball.position.z;
-  const float vx = b.velocity.x, vz = b.velocity.z;
-  const float speed = b.velocity.Magnitude();
-  const float strip = std::sqrt(4.0f * b.radius * b.radius + 2e-5f) * 1.0001f + 1e-5f;
-  uint64_t keep = 0;
-  for (size_t i = 0; i < n; i += 4) {
-    const F4 dx = Load4(lanes.x + i) - cx, dz = Load4(lanes.z + i) - cz;
-    const F4 y = Load4(lanes.y + i), moved = Load4(lanes.moved + i);
-    const F4 cross = dx * vz - dz * vx;
-    const F4 along = dx * vx + dz * vz;
-    const I4 out = (Abs4(cross) > (strip + moved) * speed) | (along < -((moved + 1e-5f) * speed));
-    const I4 ordinary = (y == cy) & (Abs4(dx) < 2.5f) & (Abs4(dz) < 2.5f) & (moved < 0.25f);
-    keep |= static_cast<uint64_t>(~SignBits(out & ordinary) & 0xf) << i;
-  }
-  return n < 64 ? keep & ((uint64_t{1} << n) - 1) : keep;
-}
-}  // namespace
 
 void Ball::OnHit() {
   nextBallId = BallId::None;

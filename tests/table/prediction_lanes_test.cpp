@@ -10,6 +10,7 @@
 #include "game/core/DetMath.h"
 #include "game/table/CollisionDetection.h"
 #include "game/table/Pockets.h"
+#include "game/table/StripTest.h"
 #include "tests/table/TableFixture.h"
 
 namespace orv::testing {
@@ -27,7 +28,8 @@ struct Lcg {
 bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-// Ball 0's prediction, first from the balls themselves, then through the lanes.
+// Ball 0's prediction, first from the balls themselves, then through the lanes; on the way the
+// strip test eight lanes at a time must give the bits of four at a time.
 // Returns whether a contact was predicted.
 bool ExpectSamePrediction(Table& t, const char* what, int round) {
   Ball& b = t[0];
@@ -36,6 +38,10 @@ bool ExpectSamePrediction(Table& t, const char* what, int round) {
   const BallId plainId = b.nextBallId;
   const Vector3 plainAt = b.hitAt;
   for (size_t i = 0; i < t.bm.balls.size(); ++i) t.bm.CopyToLanes(i);
+  if (StripTestWideAvailable() && StripTestHolds(b)) {
+    const size_t n = t.bm.balls.size();
+    EXPECT_EQ(StripTestWide(b, t.bm.lanes, n), StripTestNarrow(b, t.bm.lanes, n)) << what << " " << round;
+  }
   t.bm.lanes.live = true;
   b.hitAt = {};
   b.OnHit();
