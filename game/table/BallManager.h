@@ -73,12 +73,15 @@ class BallManager {
     lanes.moved[i] = b.velocity.Magnitude() * LANE_MOVED_PER_SPEED;
   }
 
-  // The rates of the turns that the balls' steps queue while the lanes are live (ball i: bit i
-  // of queued), applied together at the end of the table's ball loop.
+  // The turns that the balls' steps queue while the lanes are live, in the order queued: turn k
+  // is ball[k] by rates (x[k], y[k], z[k]); queued has bit i set while ball i has one waiting.
+  // They are applied together at the end of the table's ball loop.
   struct Turns {
     alignas(16) float x[Lanes::CAPACITY] = {};
     alignas(16) float y[Lanes::CAPACITY] = {};
     alignas(16) float z[Lanes::CAPACITY] = {};
+    uint8_t ball[Lanes::CAPACITY] = {};
+    size_t count = 0;
     uint64_t queued = 0;
   };
   Turns turns;

@@ -192,11 +192,8 @@ void Ball::FixedStep() {
     // of the three rates (x, the downward axis, -z), by the combined angle.
     angularVelocity = {velocity.z / radius, 0.0f, velocity.x / radius};
     const Vector3 rates{angularVelocity.x, -initialAngularVelocity.y, -angularVelocity.z};
-    const size_t slot = static_cast<size_t>(id);
-    if (ballManager->lanes.live && slot < BallManager::Lanes::CAPACITY) {
-      BallManager::Turns& turns = ballManager->turns;
-      turns.x[slot] = rates.x, turns.y[slot] = rates.y, turns.z[slot] = rates.z;
-      turns.queued |= uint64_t{1} << slot;
+    if (ballManager->lanes.live) {
+      QueueTurn(*ballManager, static_cast<size_t>(id), rates, dt);
     } else {
       TurnBall(ball.rotation, rates, dt);
     }

@@ -60,34 +60,62 @@ I4 TurnFour(F4& qx, F4& qy, F4& qz, F4& qw, F4 rx, F4 ry, F4 rz, float dt) {
   const F4 absHalf = reinterpret_cast<F4>(reinterpret_cast<I4>(half) & 0x7fffffff);
   return (absHalf < limit) & (rate != 0.0f);
 }
+static_assert(sizeof(Quaternion) == sizeof(F4), "a quaternion is one row of four floats");
+
+// Four rows of four to four columns.
+void Transpose(const F4 (&m)[4], F4& c0, F4& c1, F4& c2, F4& c3) {
+  const F4 t0 = __builtin_shufflevector(m[0], m[1], 0, 4, 1, 5), t1 = __builtin_shufflevector(m[0], m[1], 2, 6, 3, 7);
+  const F4 t2 = __builtin_shufflevector(m[2], m[3], 0, 4, 1, 5), t3 = __builtin_shufflevector(m[2], m[3], 2, 6, 3, 7);
+  c0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+  c1 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+  c2 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+  c3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
 }  // namespace
+
+void QueueTurn(BallManager& manager, size_t i, const Vector3& rates, float dt) {
+  BallManager::Turns& t = manager.turns;
+  if (i >= BallManager::Lanes::CAPACITY) {
+    TurnBall(manager.balls[i].ball.rotation, rates, dt);
+    return;
+  }
+  if ((t.queued >> i) & 1u) ApplyQueuedTurns(manager, dt);
+  const size_t k = t.count++;
+  t.x[k] = rates.x, t.y[k] = rates.y, t.z[k] = rates.z;
+  t.ball[k] = static_cast<uint8_t>(i);
+  t.queued |= uint64_t{1} << i;
+}
 
 void ApplyQueuedTurns(BallManager& manager, float dt) {
   BallManager::Turns& t = manager.turns;
-  size_t index[BallManager::Lanes::CAPACITY];
-  size_t n = 0;
-  for (uint64_t q = t.queued; q != 0; q &= q - 1) index[n++] = static_cast<size_t>(std::countr_zero(q));
-  t.queued = 0;
+  const size_t n = t.count;
+  // Rates past the queue are zero, so the part-filled last group computes harmless lanes.
+  for (size_t k = n; k < (n + 3) / 4 * 4; ++k) t.x[k] = t.y[k] = t.z[k] = 0.0f;
   for (size_t first = 0; first < n; first += 4) {
     const size_t count = n - first < 4 ? n - first : 4;
-    F4 qx{}, qy{}, qz{}, qw{}, rx{}, ry{}, rz{};
-    for (size_t k = 0; k < count; ++k) {
-      const size_t i = index[first + k];
-      const Quaternion& q = manager.balls[i].ball.rotation;
-      qx[k] = q.x, qy[k] = q.y, qz[k] = q.z, qw[k] = q.w;
-      rx[k] = t.x[i], ry[k] = t.y[i], rz[k] = t.z[i];
-    }
+    // Each ball's quaternion is one 16-byte row; four rows transposed give the x, y, z and w lanes.
+    F4 row[4] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    for (size_t k = 0; k < count; ++k) std::memcpy(&row[k], &manager.balls[t.ball[first + k]].ball.rotation, sizeof(F4));
+    F4 qx, qy, qz, qw;
+    Transpose(row, qx, qy, qz, qw);
+    F4 rx, ry, rz;
+    std::memcpy(&rx, t.x + first, sizeof rx);
+    std::memcpy(&ry, t.y + first, sizeof ry);
+    std::memcpy(&rz, t.z + first, sizeof rz);
     const I4 done = TurnFour(qx, qy, qz, qw, rx, ry, rz, dt);
+    F4 out[4] = {qx, qy, qz, qw};
+    Transpose(out, row[0], row[1], row[2], row[3]);
     for (size_t k = 0; k < count; ++k) {
-      const size_t i = index[first + k];
-      Quaternion& q = manager.balls[i].ball.rotation;
+      Quaternion& q = manager.balls[t.ball[first + k]].ball.rotation;
       if (done[k]) {
-        q = {qx[k], qy[k], qz[k], qw[k]};
+        q = {row[k][0], row[k][1], row[k][2], row[k][3]};
       } else {
-        TurnBall(q, {t.x[i], t.y[i], t.z[i]}, dt);
+        TurnBall(q, {t.x[first + k], t.y[first + k], t.z[first + k]}, dt);
       }
     }
   }
+  t.count = 0;
+  t.queued = 0;
 }
 
 }  // namespace orv

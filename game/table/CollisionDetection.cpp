@@ -79,6 +79,7 @@ void StepTable(BallManager& manager) {
     explicit LiveLanes(BallManager& manager_) : m(manager_) {
       for (size_t i = 0; i < m.balls.size(); ++i) m.CopyToLanes(i);
       m.lanes.live = m.balls.size() <= BallManager::Lanes::CAPACITY;
+      m.turns.count = 0;
       m.turns.queued = 0;
     }
     ~LiveLanes() { m.lanes.live = false; }

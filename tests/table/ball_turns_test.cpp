@@ -19,27 +19,39 @@ TEST(BallTurns, QueuedTurnsMatchSingleTurns) {
                            {-0.25f, 0.0f, 3.0f},  {2000.0f, 0.0f, -1e4f},  {0.0f, -6.0f, 0.0f}};
   BallManager bm(TableLayout::Default());
   std::vector<Quaternion> expected;
-  uint64_t queued = 0;
   for (size_t i = 0; i < std::size(rates); ++i) {
     Quaternion& q = bm.balls[i + 1].ball.rotation;
     q = NormalizeQ(Quaternion::AngleAxisRad(0.3f * static_cast<float>(i), Normalize(Vector3{1.0f, 2.0f, 0.5f})) * q);
     Quaternion single = q;
     for (int step = 0; step < 50; ++step) TurnBall(single, rates[i], 0.005f);
     expected.push_back(single);
-    queued |= uint64_t{1} << (i + 1);
   }
   for (int step = 0; step < 50; ++step) {
-    for (size_t i = 0; i < std::size(rates); ++i) {
-      bm.turns.x[i + 1] = rates[i].x, bm.turns.y[i + 1] = rates[i].y, bm.turns.z[i + 1] = rates[i].z;
-    }
-    bm.turns.queued = queued;
+    // Queued out of id order, as the table's loop never does, to show the order is the queue's.
+    for (size_t i = std::size(rates); i-- > 0;) QueueTurn(bm, i + 1, rates[i], 0.005f);
     ApplyQueuedTurns(bm, 0.005f);
-    EXPECT_EQ(bm.turns.queued, 0u);
+    EXPECT_EQ(bm.turns.count, 0u);
   }
   for (size_t i = 0; i < std::size(rates); ++i) {
     EXPECT_EQ(std::memcmp(&bm.balls[i + 1].ball.rotation, &expected[i], sizeof(Quaternion)), 0) << "rates " << i;
   }
 }
 
+}  // namespace
+}  // namespace orv::testing
+
+namespace orv::testing {
+namespace {
+// A ball turned twice before the queue is applied: the second turn starts from the first's result.
+TEST(BallTurns, SecondTurnOfOneBallFollowsTheFirst) {
+  BallManager bm(TableLayout::Default());
+  Quaternion expected = bm.balls[3].ball.rotation;
+  TurnBall(expected, {40.0f, 0.0f, 10.0f}, 0.005f);
+  TurnBall(expected, {-5.0f, 2.0f, 60.0f}, 0.005f);
+  QueueTurn(bm, 3, {40.0f, 0.0f, 10.0f}, 0.005f);
+  QueueTurn(bm, 3, {-5.0f, 2.0f, 60.0f}, 0.005f);
+  ApplyQueuedTurns(bm, 0.005f);
+  EXPECT_EQ(std::memcmp(&bm.balls[3].ball.rotation, &expected, sizeof(Quaternion)), 0);
+}
 }  // namespace
 }  // namespace orv::testing
