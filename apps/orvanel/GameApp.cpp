@@ -65,6 +65,7 @@ GameApp::~GameApp() {
 bool GameApp::Attach(sdl::GameLoop& loop) {
   loop_ = &loop;
   renderer_ = std::make_unique<sdl::TableRenderer>(loop.GetCanvas());
+  FollowGraphicsSetting();
   menuTable_ = std::make_unique<BallManager>(TableLayout::Default());
 
   ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json")};
@@ -124,8 +125,16 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   return true;
 }
 
+void GameApp::FollowGraphicsSetting() {
+  const int g = GameConfig::Instance().GraphicSettings();
+  if (g == graphics_) return;
+  graphics_ = g;
+  renderer_->SetFeatures(sdl::FeaturesForGraphics(g));
+}
+
 void GameApp::OnSceneLoaded(const std::string& name) {
   if (!IsTableScene(name)) return;
+  FollowGraphicsSetting();
   const auto& cam = loop_->Camera();
   renderer_->PotRail().Clear();
   tableObjectsShown_ = name != Scenes::TUTORIAL;
@@ -214,6 +223,7 @@ void GameApp::Update() {
 }
 
 void GameApp::Draw(sdl::Canvas& canvas) {
+  FollowGraphicsSetting();
   const auto& cam = loop_->Camera();
   const float dt = loop_->Clock().DeltaTime();
   UIManager* ui = screens_->UI();
@@ -227,6 +237,7 @@ void GameApp::Draw(sdl::Canvas& canvas) {
       f.pocketHoles[i] = menuTable_->pockets.pockets[i].hole;
     renderer_->Draw(cam, f);
   }
+  loop_->EndPhase(sdl::GameLoop::Phase::Table);
   if (ui) {
     const UIView& v = ui->View();
     if (v.singlePage == PageType::HUDScreen && ui->Hud() && table_) DrawHud(canvas, *ui);
