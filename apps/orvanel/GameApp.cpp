@@ -57,6 +57,7 @@ void BeginCentred(const char* id, float w, float h) {
 GameApp::GameApp(const Options& options) : options_(options) {}
 
 GameApp::~GameApp() {
+  GameConfig::Instance().OnTableSizeChanged.Unsubscribe(tableSizeHandle_);
   table_.reset();
   screens_.reset();
   if (tutorialKeyAdded_) PersistentManager::RemoveKey(PersistentConstants::TutorialComplete);
@@ -66,6 +67,9 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   loop_ = &loop;
   renderer_ = std::make_unique<sdl::TableRenderer>(loop.GetCanvas());
   FollowGraphicsSetting();
+  tableSizeHandle_ = GameConfig::Instance().OnTableSizeChanged.Subscribe([this](float size) {
+    if (GameConfig::shouldEnableTableSize) ApplyTableSize(size);
+  });
   menuTable_ = std::make_unique<BallManager>(TableLayout::Default());
 
   ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json")};
@@ -125,6 +129,8 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   return true;
 }
 
+void GameApp::ApplyTableSize(std::optional<float> size) { loop_->Camera().SetTableSize(size); }
+
 void GameApp::FollowGraphicsSetting() {
   const int g = GameConfig::Instance().GraphicSettings();
   if (g == graphics_) return;
@@ -134,6 +140,7 @@ void GameApp::FollowGraphicsSetting() {
 
 void GameApp::OnSceneLoaded(const std::string& name) {
   if (!IsTableScene(name)) return;
+  ApplyTableSize(GameConfig::Instance().AppliedTableSize());
   FollowGraphicsSetting();
   const auto& cam = loop_->Camera();
   renderer_->PotRail().Clear();

@@ -40,6 +40,8 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   void ResetNotificationQueue() override;
   void OnStroke();
   void OnSceneLoaded(const std::string& name);
+  // The table size on the camera while the table-size setting is applied, else the default framing.
+  void ApplyTableSize(std::optional<float> size);
   // What the renderer draws follows the graphics setting, read every frame (the tutorial's
   // frame-rate check lowers it mid-scene).
   void FollowGraphicsSetting();
@@ -65,6 +67,7 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   double resultsShownAt_ = -1.0;
   std::optional<int> quit_;
   int graphics_ = -1;  // the graphics setting the renderer follows; -1 before the first frame
+  unsigned long long tableSizeHandle_ = 0;
 };
 
 }  // namespace orv::app
