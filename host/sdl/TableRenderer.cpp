@@ -8,6 +8,7 @@
 
 #include "game/core/Quaternion.h"
 #include "game/table/BallManager.h"
+#include "host/sdl/CoverPlan.h"
 #include "host/sdl/TableGeometry.h"
 
 namespace orv::sdl {
@@ -25,6 +26,9 @@ constexpr float GLOW_RADIUS = 0.42f;  // the cloth's lighter centre, metres
 constexpr float SPOT_Z = 0.561f;      // the head string and the spots
 constexpr float SPOT_RADIUS = 0.006f;
 constexpr float POCKET_RIM = 0.012f;  // the leather rim around a pocket's hole
+// Side of the tiles the table's picture is sorted into for drawing: smaller tiles copy fewer
+// texels but cost more triangles, each about as dear as a few hundred copied texels.
+constexpr int COVER_TILE = 16;
 
 float PocketRadius(size_t i) { return i < 4 ? G::CORNER_POCKET_R : G::MIDDLE_POCKET_R; }
 
@@ -78,6 +82,8 @@ void TableRenderer::BuildStatic(const TopDownCamera& cam, const std::array<Vecto
   staticFeatures_ = features_;
   coverVerts_.clear();
   coverIdx_.clear();
+  solidVerts_.clear();
+  solidIdx_.clear();
   if (!static_) return;
   const float ppm = cam.PixelsPerMetre();
   canvas_.FillRect(0, 0, staticW_, staticH_, BACKGROUND);
@@ -129,72 +135,35 @@ void TableRenderer::BuildStatic(const TopDownCamera& cam, const std::array<Vecto
     canvas_.FillRoundedRect(a.x - 3, a.y - 3, b.x - a.x + 6, b.y - a.y + 6, rr * ppm + 3, WOOD_EDGE);
     canvas_.FillRoundedRect(a.x, a.y, b.x - a.x, b.y - a.y, rr * ppm, RAIL_CHANNEL);
   }
+  if (canvas_.HasAtlas()) BuildStaticCover();
   SDL_SetRenderTarget(r, nullptr);
   // Copied pixel for pixel, not blended or filtered.
   SDL_SetTextureBlendMode(static_, SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(static_, SDL_ScaleModeNearest);
-  BuildStaticCover(cam, pockets);
 }
 
-void TableRenderer::AddCoverRect(float x0, float y0, float x1, float y1) {
-  x0 = std::clamp(std::floor(x0), 0.0f, staticW_);
-  x1 = std::clamp(std::ceil(x1), 0.0f, staticW_);
-  y0 = std::clamp(std::floor(y0), 0.0f, staticH_);
-  y1 = std::clamp(std::ceil(y1), 0.0f, staticH_);
-  if (x1 <= x0 || y1 <= y0) return;
-  const int base = static_cast<int>(coverVerts_.size());
-  const SDL_Color white{255, 255, 255, 255};
-  for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
-    coverVerts_.push_back({{x, y}, white, {x / staticW_, y / staticH_}});
-  coverIdx_.insert(coverIdx_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-}
-
-void TableRenderer::AddCoverDisc(Vector2 c, float radius) {
-  // A polygon around the circle: its edges' midpoints lie on the circle.
-  constexpr int N = 48;
-  const float R = radius / std::cos(3.14159265f / N);
-  const int base = static_cast<int>(coverVerts_.size());
-  const SDL_Color white{255, 255, 255, 255};
-  auto vertex = [&](float x, float y) {
-    x = std::clamp(x, 0.0f, staticW_);
-    y = std::clamp(y, 0.0f, staticH_);
-    coverVerts_.push_back({{x, y}, white, {x / staticW_, y / staticH_}});
+void TableRenderer::BuildStaticCover() {
+  // Read back once per picture: which tiles are plain cloth, plain something else, or mixed.
+  const int w = static_cast<int>(staticW_), h = static_cast<int>(staticH_);
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  CoverPlan plan;
+  const uint32_t cloth = 0xFF000000u | (uint32_t{CLOTH.r} << 16) | (uint32_t{CLOTH.g} << 8) | CLOTH.b;
+  if (SDL_RenderReadPixels(canvas_.Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0)
+    plan = PlanCover(pixels.data(), w, h, w, cloth, COVER_TILE);
+  else
+    plan.copies.push_back({0, 0, w, h, 0});  // all of it, then
+  auto quad = [](std::vector<SDL_Vertex>& v, std::vector<int>& idx, const CoverPlan::Rect& r, SDL_Color c, float tw, float th) {
+    const int b = static_cast<int>(v.size());
+    const float x0 = static_cast<float>(r.x0), y0 = static_cast<float>(r.y0), x1 = static_cast<float>(r.x1),
+                y1 = static_cast<float>(r.y1);
+    for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}) v.push_back({{x, y}, c, {x / tw, y / th}});
+    idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
   };
-  vertex(c.x, c.y);
-  for (int i = 0; i < N; ++i) {
-    const float a = 2.0f * 3.14159265f * static_cast<float>(i) / N;
-    vertex(c.x + R * std::cos(a), c.y + R * std::sin(a));
+  for (const auto& r : plan.copies) quad(coverVerts_, coverIdx_, r, SDL_Color{255, 255, 255, 255}, staticW_, staticH_);
+  for (const auto& r : plan.solids) {
+    const SDL_Color c{static_cast<uint8_t>(r.colour >> 16), static_cast<uint8_t>(r.colour >> 8), static_cast<uint8_t>(r.colour), 255};
+    quad(solidVerts_, solidIdx_, r, c, staticW_, staticH_);
   }
-  for (int i = 0; i < N; ++i) coverIdx_.insert(coverIdx_.end(), {base, base + 1 + i, base + 1 + (i + 1) % N});
-}
-
-void TableRenderer::BuildStaticCover(const TopDownCamera& cam, const std::array<Vector3, 6>& pockets) {
-  const float ppm = cam.PixelsPerMetre();
-  // The cloth's pixels: those whose centres lie inside the cushion lines, less a pixel all round
-  // for the edge's rounding. Everything outside them comes from the picture.
-  const Vector2 a = Px(cam, G::HALF_X, -G::HALF_Z), b = Px(cam, -G::HALF_X, G::HALF_Z);
-  const float hx0 = std::ceil(std::min(a.x, b.x)) + 1.0f, hx1 = std::floor(std::max(a.x, b.x)) - 1.0f;
-  const float hy0 = std::ceil(std::min(a.y, b.y)) + 1.0f, hy1 = std::floor(std::max(a.y, b.y)) - 1.0f;
-  AddCoverRect(0, 0, staticW_, hy0);
-  AddCoverRect(0, hy1, staticW_, staticH_);
-  AddCoverRect(0, hy0, hx0, hy1);
-  AddCoverRect(hx1, hy0, staticW_, hy1);
-  // What lies on the cloth: the pockets' rims reach over its edge, the markings, the light centre.
-  constexpr float MARGIN = 3.0f;  // pixels beyond a shape's edge, for its feathered rim
-  for (size_t i = 0; i < pockets.size(); ++i) {
-    const Vector2 p = cam.WorldToPixel(pockets[i]);
-    const float e = (PocketRadius(i) + POCKET_RIM) * ppm + MARGIN;
-    AddCoverRect(p.x - e, p.y - e, p.x + e, p.y + e);
-  }
-  const Vector2 l0 = Px(cam, G::HALF_X, -SPOT_Z), l1 = Px(cam, -G::HALF_X, -SPOT_Z);
-  AddCoverRect(std::min(l0.x, l1.x) - MARGIN, std::min(l0.y, l1.y) - MARGIN, std::max(l0.x, l1.x) + MARGIN,
-               std::max(l0.y, l1.y) + MARGIN);
-  for (float z : {-SPOT_Z, SPOT_Z}) {
-    const Vector2 p = Px(cam, 0, z);
-    const float e = SPOT_RADIUS * ppm + MARGIN;
-    AddCoverRect(p.x - e, p.y - e, p.x + e, p.y + e);
-  }
-  if (staticFeatures_.clothGlow) AddCoverDisc(Px(cam, 0, 0), GLOW_RADIUS * ppm + MARGIN);
 }
 
 void TableRenderer::DrawStatic(const TopDownCamera& cam) {
@@ -211,6 +180,11 @@ void TableRenderer::DrawStatic(const TopDownCamera& cam) {
   }
   SDL_SetRenderDrawColor(r, CLOTH.r, CLOTH.g, CLOTH.b, CLOTH.a);
   SDL_RenderClear(r);
+  // Plain colours written, not blended: no pixel is read back.
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_RenderGeometry(r, nullptr, solidVerts_.data(), static_cast<int>(solidVerts_.size()), solidIdx_.data(),
+                     static_cast<int>(solidIdx_.size()));
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(r, static_, coverVerts_.data(), static_cast<int>(coverVerts_.size()), coverIdx_.data(),
                      static_cast<int>(coverIdx_.size()));
 }

@@ -22,10 +22,11 @@ namespace orv::sdl {
 // stick drawn back with the pull, and the aim guide.
 //
 // Each frame starts by clearing the screen to the cloth's colour, which costs far less than
-// drawing pixels, and then copies from the table's texture only what is not plain cloth: the
-// frame around the cloth, the pockets, the markings and the cloth's lighter centre. The balls
-// are sprites baked once into the canvas's atlas, so they and the shapes around them go out as
-// one batch.
+// drawing pixels; of the table's picture it then draws only what is not plain cloth, as plain
+// rectangles where the picture is of one colour and copied from the picture where it is not (the
+// edges of the frame, the pockets, the markings, the rim of the cloth's lighter centre). The
+// balls are sprites baked once into the canvas's atlas, so they and the shapes around them go out
+// as one batch.
 class TableRenderer {
  public:
   explicit TableRenderer(Canvas& canvas) : canvas_(canvas) {}
@@ -52,21 +53,22 @@ class TableRenderer {
   void SetFeatures(const DrawFeatures& features);
   const DrawFeatures& Features() const { return features_; }
 
-  // The picture of the table as last built (null before the first frame), and the triangles
-  // copied from it over the cloth-coloured screen when the canvas has its atlas: for checks.
+  // The picture of the table as last built (null before the first frame), and what is drawn of
+  // it over the cloth-coloured screen when the canvas has its atlas: triangles copied from it and
+  // triangles of plain colour. For checks.
   SDL_Texture* StaticPicture() const { return static_; }
   const std::vector<SDL_Vertex>& CoverVertices() const { return coverVerts_; }
   const std::vector<int>& CoverIndices() const { return coverIdx_; }
+  const std::vector<SDL_Vertex>& SolidVertices() const { return solidVerts_; }
+  const std::vector<int>& SolidIndices() const { return solidIdx_; }
 
   // Surface colour of the cloth, so tests can find it in a screenshot.
   static constexpr Rgba CLOTH{22, 110, 70, 255};
 
  private:
   void BuildStatic(const TopDownCamera& camera, const std::array<Vector3, 6>& pockets);
-  // The pieces of the table's picture that are not plain cloth, as textured triangles.
-  void BuildStaticCover(const TopDownCamera& camera, const std::array<Vector3, 6>& pockets);
-  void AddCoverRect(float x0, float y0, float x1, float y1);
-  void AddCoverDisc(Vector2 centre, float radius);
+  // Reads the picture back (it is the render target) and plans how a frame draws it.
+  void BuildStaticCover();
   void DrawStatic(const TopDownCamera& camera);
   void BuildBallSprites(float radiusPx);
   void DrawBall(const TopDownCamera& camera, const BallManager& balls, int id, Vector2 at, float scale);
@@ -79,8 +81,8 @@ class TableRenderer {
   float staticW_ = 0, staticH_ = 0, staticPpm_ = 0, staticCentre_ = 0;
   std::array<Vector3, 6> staticPockets_{};
   DrawFeatures staticFeatures_;
-  std::vector<SDL_Vertex> coverVerts_;
-  std::vector<int> coverIdx_;
+  std::vector<SDL_Vertex> coverVerts_, solidVerts_;
+  std::vector<int> coverIdx_, solidIdx_;
   std::array<Canvas::Sprite, 16> bodies_{};
   std::array<Canvas::Sprite, 16> numbers_{};
   Canvas::Sprite shine_;

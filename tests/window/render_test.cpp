@@ -13,6 +13,7 @@
 #include "game/table/TableLayout.h"
 #include "host/sdl/AtlasPacker.h"
 #include "host/sdl/Canvas.h"
+#include "host/sdl/CoverPlan.h"
 #include "host/sdl/RenderQuality.h"
 #include "host/sdl/TableRenderer.h"
 #include "host/sdl/TopDownCamera.h"
@@ -104,8 +105,7 @@ TEST(DrawFeatures, EachGraphicsSettingDrawsLessThanTheOneAbove) {
 }
 
 // Marks the pixels whose centres lie inside the triangles.
-std::vector<bool> Coverage(const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
-  std::vector<bool> in(static_cast<size_t>(W) * H, false);
+void Cover(std::vector<bool>& in, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
   for (size_t t = 0; t + 2 < idx.size(); t += 3) {
     const SDL_FPoint a = v[static_cast<size_t>(idx[t])].position, b = v[static_cast<size_t>(idx[t + 1])].position,
                      c = v[static_cast<size_t>(idx[t + 2])].position;
@@ -121,7 +121,48 @@ std::vector<bool> Coverage(const std::vector<SDL_Vertex>& v, const std::vector<i
         if ((e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0)) in[static_cast<size_t>(y) * W + x] = true;
       }
   }
-  return in;
+}
+
+TEST(CoverPlan, LeavesOutTheClearColourFillsPlainTilesAndCopiesTheRest) {
+  // 8 x 6 pixels in tiles of 2: clear (0) everywhere but a plain block of 5 over the top-right
+  // four tiles and one odd pixel; the right column is a part tile.
+  constexpr int w = 9, h = 6;
+  std::vector<uint32_t> px(w * h, 0u);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 4; x < 8; ++x) px[y * w + x] = 5u;
+  px[5 * w + 1] = 7u;
+  const CoverPlan plan = PlanCover(px.data(), w, h, w, 0u, 2);
+  ASSERT_EQ(plan.solids.size(), 1u) << "the four plain tiles merge into one rectangle";
+  const auto& s = plan.solids[0];
+  EXPECT_EQ(std::vector<int>({s.x0, s.y0, s.x1, s.y1}), std::vector<int>({4, 0, 8, 4}));
+  EXPECT_EQ(s.colour, 5u);
+  ASSERT_EQ(plan.copies.size(), 1u);
+  const auto& c = plan.copies[0];
+  EXPECT_EQ(std::vector<int>({c.x0, c.y0, c.x1, c.y1}), std::vector<int>({0, 4, 2, 6}));
+  // Any picture: every pixel not of the clear colour lies in exactly one rectangle, and a solid
+  // rectangle holds nothing but its colour.
+  std::vector<uint32_t> noise(37 * 23);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = (i * 2654435761u >> 13) % 5 == 0 ? static_cast<uint32_t>(i % 3) : 9u;
+  for (int tile : {1, 4, 16}) {
+    const CoverPlan p = PlanCover(noise.data(), 37, 23, 37, 9u, tile);
+    std::vector<int> hits(noise.size(), 0);
+    for (const auto& r : p.solids)
+      for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+          ++hits[y * 37 + x];
+          EXPECT_EQ(noise[y * 37 + x], r.colour);
+        }
+    for (const auto& r : p.copies)
+      for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) ++hits[y * 37 + x];
+    for (size_t i = 0; i < noise.size(); ++i) {
+      EXPECT_LE(hits[i], 1) << tile;
+      if (noise[i] != 9u) {
+        EXPECT_EQ(hits[i], 1) << tile << " at " << i;
+      }
+    }
+  }
+  EXPECT_TRUE(PlanCover(nullptr, 4, 4, 4, 0u, 2).copies.empty());
 }
 
 // The frame starts with the screen cleared to the cloth's colour and copies only the cover from
@@ -145,7 +186,9 @@ TEST(TableRendering, TheCoverHoldsEveryPixelOfThePictureThatIsNotCloth) {
       for (int x = 0; x < W; ++x) drawn[static_cast<size_t>(y) * W + x] = screen.At(x, y);
     ASSERT_TRUE(table.StaticPicture());
     SDL_RenderCopy(screen.Renderer(), table.StaticPicture(), nullptr, nullptr);
-    const std::vector<bool> cover = Coverage(table.CoverVertices(), table.CoverIndices());
+    std::vector<bool> cover(static_cast<size_t>(W) * H, false);
+    Cover(cover, table.CoverVertices(), table.CoverIndices());
+    Cover(cover, table.SolidVertices(), table.SolidIndices());
     long uncovered = 0, differing = 0, covered = 0;
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
@@ -158,6 +201,7 @@ TEST(TableRendering, TheCoverHoldsEveryPixelOfThePictureThatIsNotCloth) {
     EXPECT_EQ(uncovered, 0);
     EXPECT_EQ(differing, 0) << "the frame shows the picture";
     EXPECT_LT(covered, W * H * 2 / 3) << "most of the cloth comes from the clear";
+    EXPECT_FALSE(table.SolidIndices().empty()) << "plain parts are drawn as plain colours";
     // The cloth's lighter centre is drawn on high only.
     const Vector2 centre = cam.WorldToPixel({0, 0, 0});
     const Rgba mid = screen.At(static_cast<int>(centre.x), static_cast<int>(centre.y));
