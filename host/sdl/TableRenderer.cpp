@@ -40,8 +40,19 @@ void WorldRect(Canvas& c, const TopDownCamera& cam, float x0, float z0, float x1
   c.FillRect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y), col);
 }
 
-SDL_Texture* MakeTarget(SDL_Renderer* r, int w, int h) {
-  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+// The format of the table's picture: with SDL's software renderer the window's own, so copying
+// the picture to the screen is a plain memory copy rather than a conversion of every pixel.
+Uint32 PictureFormat(SDL_Renderer* r, bool softwareRenderer) {
+  if (softwareRenderer)
+    if (SDL_Window* w = SDL_RenderGetWindow(r)) {
+      const Uint32 f = SDL_GetWindowPixelFormat(w);
+      if (f != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(f) == 4) return f;
+    }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+SDL_Texture* MakeTarget(SDL_Renderer* r, int w, int h, Uint32 format) {
+  SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetRenderTarget(r, t);
@@ -73,7 +84,7 @@ void TableRenderer::BuildStatic(const TopDownCamera& cam, const std::array<Vecto
   SDL_Renderer* r = canvas_.Renderer();
   if (static_) SDL_DestroyTexture(static_);
   const int w = static_cast<int>(cam.ScreenWidth()), h = static_cast<int>(cam.ScreenHeight());
-  static_ = MakeTarget(r, w, h);
+  static_ = MakeTarget(r, w, h, PictureFormat(r, !canvas_.HasAtlas()));
   staticW_ = cam.ScreenWidth();
   staticH_ = cam.ScreenHeight();
   staticPpm_ = cam.PixelsPerMetre();
