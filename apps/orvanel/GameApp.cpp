@@ -59,6 +59,7 @@ void BeginCentred(const char* id, float w, float h) {
 GameApp::GameApp(const Options& options) : options_(options) { SetHttp(&http_); }
 
 GameApp::~GameApp() {
+  GameConfig::Instance().OnTableSizeChanged.Unsubscribe(tableSizeHandle_);
   table_.reset();
   computerOnline_.reset();
   screens_.reset();
@@ -70,6 +71,10 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   loop_ = &loop;
   renderer_ = std::make_unique<sdl::TableRenderer>(loop.GetCanvas());
   pingUrl_ = LocalConfig::PingUrl();
+  FollowGraphicsSetting();
+  tableSizeHandle_ = GameConfig::Instance().OnTableSizeChanged.Subscribe([this](float size) {
+    if (GameConfig::shouldEnableTableSize) ApplyTableSize(size);
+  });
   menuTable_ = std::make_unique<BallManager>(TableLayout::Default());
 
   ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json")};
@@ -129,8 +134,19 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   return true;
 }
 
+void GameApp::ApplyTableSize(std::optional<float> size) { loop_->Camera().SetTableSize(size); }
+
+void GameApp::FollowGraphicsSetting() {
+  const int g = GameConfig::Instance().GraphicSettings();
+  if (g == graphics_) return;
+  graphics_ = g;
+  renderer_->SetFeatures(sdl::FeaturesForGraphics(g));
+}
+
 void GameApp::OnSceneLoaded(const std::string& name) {
   if (!IsTableScene(name)) return;
+  ApplyTableSize(GameConfig::Instance().AppliedTableSize());
+  FollowGraphicsSetting();
   const auto& cam = loop_->Camera();
   renderer_->PotRail().Clear();
   tableObjectsShown_ = name != Scenes::TUTORIAL;
@@ -233,6 +249,7 @@ void GameApp::Update() {
 }
 
 void GameApp::Draw(sdl::Canvas& canvas) {
+  FollowGraphicsSetting();
   const auto& cam = loop_->Camera();
   const float dt = loop_->Clock().DeltaTime();
   UIManager* ui = screens_->UI();
@@ -246,6 +263,7 @@ void GameApp::Draw(sdl::Canvas& canvas) {
       f.pocketHoles[i] = menuTable_->pockets.pockets[i].hole;
     renderer_->Draw(cam, f);
   }
+  loop_->EndPhase(sdl::GameLoop::Phase::Table);
   if (ui) {
     const UIView& v = ui->View();
     if (v.singlePage == PageType::HUDScreen && ui->Hud() && table_) DrawHud(canvas, *ui);

@@ -33,6 +33,8 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   void Draw(sdl::Canvas& canvas) override;
   std::optional<int> QuitRequested() const override { return quit_; }
   bool ShowingMenus() const override;
+  // The benchmark times the match from its first frame with the match page up.
+  bool BenchFrame() const override { return benchBreakDone_; }
 
  private:
   // A stroke was made: the match page hides the stick and spin controls (and in pass and play
@@ -42,6 +44,11 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   void ResetNotificationQueue() override;
   void OnStroke();
   void OnSceneLoaded(const std::string& name);
+  // The table size on the camera while the table-size setting is applied, else the default framing.
+  void ApplyTableSize(std::optional<float> size);
+  // What the renderer draws follows the graphics setting, read every frame (the tutorial's
+  // frame-rate check lowers it mid-scene).
+  void FollowGraphicsSetting();
   void OnSceneUnloaded(const std::string& name);
   void StartFromCommandLine(UIManager& ui);
   void DrawHud(sdl::Canvas& canvas, UIManager& ui);
@@ -66,6 +73,8 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   bool tutorialKeyAdded_ = false;  // set for this run only, so a command-line match skips it
   double resultsShownAt_ = -1.0;
   std::optional<int> quit_;
+  int graphics_ = -1;  // the graphics setting the renderer follows; -1 before the first frame
+  unsigned long long tableSizeHandle_ = 0;
 };
 
 }  // namespace orv::app

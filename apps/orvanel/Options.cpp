@@ -25,6 +25,8 @@ std::string UsageText() {
          "  --autoplay                the computer plays the person's turns too\n"
          "  --script FILE             run the automation script FILE\n"
          "  --bench-frames N          time N frames of a match and print the figures\n"
+         "  --bench-sync              with --bench-frames: finish each drawing phase before timing\n"
+         "                            the next, so the phases' figures include the rendering\n"
          "  --size WxH                window size in pixels (default 1280x720)\n";
 }
 
@@ -60,6 +62,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       const double n = Number(a, value("a frame count"));
       if (n < 1 || n > 1e6 || n != std::floor(n)) throw UsageError("--bench-frames must be a whole number from 1 to 1000000");
       o.benchFrames = static_cast<int>(n);
+    } else if (a == "--bench-sync") {
+      o.benchSync = true;
     } else if (a == "--size") {
       const std::string& s = value("WIDTHxHEIGHT");
       const size_t x = s.find('x');
@@ -74,6 +78,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.vsComputer && o.passAndPlay) throw UsageError("--vs-computer and --pass-and-play cannot be combined");
+  if (o.benchSync && o.benchFrames == 0) throw UsageError("--bench-sync needs --bench-frames");
   return o;
 }
 

@@ -15,6 +15,7 @@ struct Options {
   bool autoplay = false;        // --autoplay: the person's turns are played by the computer
   std::string scriptPath;       // --script FILE
   int benchFrames = 0;          // --bench-frames N
+  bool benchSync = false;       // --bench-sync: the benchmark times each drawing phase's rendering
   int width = 1280, height = 720;  // --size WxH
   bool help = false;
 };

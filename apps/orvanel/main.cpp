@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   }
   loopOptions.speed = options.speed;
   loopOptions.benchFrames = options.benchFrames;
+  loopOptions.benchSync = options.benchSync;
   loopOptions.launchedAt = launchedAt;
 
   // The data folder first: a folder that cannot be made is reported before any window opens.

@@ -100,6 +100,10 @@ float GameConfig::TableSize() const {
 void GameConfig::SaveTableSize(float size) {
   if (std::isfinite(size) && size > 0.0f) PersistentManager::SetFloat(K::TableSize, size);
 }
+std::optional<float> GameConfig::AppliedTableSize() const {
+  if (!shouldEnableTableSize) return std::nullopt;
+  return TableSize();
+}
 
 bool GameConfig::isEnteringRoomFirstTime() const { return !PersistentManager::HasKey(K::FirstTimeRoom); }
 void GameConfig::SetIsEnteringRoomFirstTime(bool value) {
@@ -123,19 +127,19 @@ float GameConfig::ScreenAspect() {
 
 // The comparison is in float: a 16:10 screen's aspect is 1.6f, which is not wider than 1.6f
 // (it would be wider than the double 1.6).
-void GameConfig::ComputeCameraLimits(float aspect) {
-  if (aspect > WIDE_ASPECT) {
-    MinCameraX = -0.12f;
-    MinOrthoSize = 0.83f;
-    MaxOrthoSize = 1.0f;
-  } else {
-    MinCameraX = -0.18f;
-    MinOrthoSize = 1.456f / aspect;
-    MaxOrthoSize = 2.24f / aspect;
-  }
+GameConfig::CameraLimits GameConfig::LimitsFor(float aspect) {
+  if (aspect > WIDE_ASPECT) return {-0.12f, 0.83f, 1.0f};
+  return {-0.18f, 1.456f / aspect, 2.24f / aspect};
 }
 
-float GameConfig::DefaultTableSize(float aspect) { return aspect > WIDE_ASPECT ? 0.83f : 1.456f / aspect; }
+void GameConfig::ComputeCameraLimits(float aspect) {
+  const CameraLimits l = LimitsFor(aspect);
+  MinCameraX = l.minCameraX;
+  MinOrthoSize = l.minOrthoSize;
+  MaxOrthoSize = l.maxOrthoSize;
+}
+
+float GameConfig::DefaultTableSize(float aspect) { return LimitsFor(aspect).minOrthoSize; }
 
 float GameConfig::CameraXForTableSize(float size) { return MinCameraX * MinOrthoSize / size; }
 

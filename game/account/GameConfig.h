@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,9 @@ class GameConfig {
   void SetVibrate(bool on);
   float TableSize() const;  // camera size; default the fully zoomed-in size of this screen
   void SaveTableSize(float size);
+  // The table size the camera applies: the stored one while shouldEnableTableSize is set, else
+  // none (the camera keeps its default framing).
+  std::optional<float> AppliedTableSize() const;
   bool isEnteringRoomFirstTime() const;  // true until the setter has been called once
   void SetIsEnteringRoomFirstTime(bool value);
   std::string Player1Name() const;  // default "Player 1"
@@ -104,6 +108,12 @@ class GameConfig {
   // --- Camera limits ----------------------------------------------------------------------------
   // Width over height of the current screen; 16:9 when no camera is installed.
   static float ScreenAspect();
+  // The table-size slider's limits and the camera's x position at the smallest size.
+  struct CameraLimits {
+    float minCameraX, minOrthoSize, maxOrthoSize;
+  };
+  // The limits for a screen of this aspect (width over height).
+  static CameraLimits LimitsFor(float aspect);
   // Sets MinCameraX, MinOrthoSize and MaxOrthoSize for a screen of this aspect.
   static void ComputeCameraLimits(float aspect);
   // The default table size for a screen of this aspect (the minimum camera size).

@@ -82,6 +82,7 @@ int GameLoop::Run() {
   double last = Seconds();
   std::optional<int> exitCode;
   const bool bench = options_.benchFrames > 0;
+  const double runStart = last;
   while (!exitCode) {
     const double frameStart = Seconds();
 
@@ -139,17 +140,22 @@ int GameLoop::Run() {
     imgui_->NewFrame(pointer_);
 
     const double updateStart = Seconds();
+    phaseStart_ = updateStart;
+    for (double& t : phaseNow_) t = 0.0;
     if (options_.hostCompletions) options_.hostCompletions();
     app_.DrainCompletions();
     const int steps = stepper_.StepsDue(clock_.DeltaTime());
     for (int i = 0; i < steps; ++i) app_.FixedStep(static_cast<float>(stepper_.Step()));
     app_.Update();
+    const bool timed = bench && app_.BenchFrame();
+    EndPhase(Phase::Update);
 
-    const double drawStart = Seconds();
     VisibleTexts().BeginFrame();
     SDL_Renderer* r = window_.Renderer();
-    app_.Draw(*canvas_);  // the table's picture covers the whole screen: nothing to clear
+    app_.Draw(*canvas_);  // the table's drawing starts by clearing the screen
+    EndPhase(Phase::Hud);  // whatever the app drew after the table
     imgui_->Render();
+    EndPhase(Phase::ImGui);
 
     for (const auto& path : pendingScreenshots_) {
       std::vector<uint8_t> rgb;
@@ -162,13 +168,11 @@ int GameLoop::Run() {
       }
     }
     pendingScreenshots_.clear();
-    const double presentStart = Seconds();
+    phaseStart_ = Seconds();  // screenshots are not part of any phase
     SDL_RenderPresent(r);
-    if (bench) {
-      phaseTimes_[0].push_back((drawStart - updateStart) * 1000.0);
-      phaseTimes_[1].push_back((presentStart - drawStart) * 1000.0);
-      phaseTimes_[2].push_back((Seconds() - presentStart) * 1000.0);
-    }
+    EndPhase(Phase::Present);
+    if (timed)
+      for (int i = 0; i < static_cast<int>(Phase::Count); ++i) phaseTimes_[i].push_back(phaseNow_[i]);
     canvas_->EndFrame();
 
     if (!launchReported_ && app_.ShowingMenus()) {
@@ -184,11 +188,16 @@ int GameLoop::Run() {
     if (exitCode && script_ && script_->GetState() == ScriptRunner::State::Failed) exitCode = 1;
 
     const double frameEnd = Seconds();
-    if (bench) {
+    if (timed) {
       frameTimes_.push_back((frameEnd - frameStart) * 1000.0);
       if (static_cast<int>(frameTimes_.size()) >= options_.benchFrames) {
         PrintBench();
         exitCode = exitCode.value_or(0);
+      }
+    } else if (bench) {
+      if (frameTimes_.empty() && frameEnd - runStart > options_.benchStartLimit && !exitCode) {
+        std::fprintf(stderr, "orvanel: the benchmark's match did not start within %.0f seconds\n", options_.benchStartLimit);
+        exitCode = 1;
       }
     } else if (options_.maxFps > 0) {
       const double budget = 1.0 / options_.maxFps - (frameEnd - frameStart);
@@ -196,6 +205,14 @@ int GameLoop::Run() {
     }
   }
   return *exitCode;
+}
+
+void GameLoop::EndPhase(Phase phase) {
+  if (options_.benchFrames <= 0) return;
+  if (options_.benchSync && phase != Phase::Present) window_.FinishDrawing();
+  const double now = Seconds();
+  phaseNow_[static_cast<int>(phase)] += (now - phaseStart_) * 1000.0;
+  phaseStart_ = now;
 }
 
 double GameLoop::Percentile(std::vector<double> t, double q) {
@@ -208,8 +225,10 @@ void GameLoop::PrintBench() const {
   std::printf("frames %zu  median %.3f ms  p99 %.3f ms  max %.3f ms  renderer %s  %dx%d\n", frameTimes_.size(),
               Percentile(frameTimes_, 0.5), Percentile(frameTimes_, 0.99), Percentile(frameTimes_, 1.0),
               window_.RendererName().c_str(), window_.Width(), window_.Height());
-  std::printf("median per phase: update %.3f ms  draw %.3f ms  present %.3f ms\n", Percentile(phaseTimes_[0], 0.5),
-              Percentile(phaseTimes_[1], 0.5), Percentile(phaseTimes_[2], 0.5));
+  auto median = [this](Phase p) { return Percentile(phaseTimes_[static_cast<int>(p)], 0.5); };
+  std::printf("median per phase: update %.3f ms  table %.3f ms  hud %.3f ms  imgui %.3f ms  present %.3f ms  (%s)\n",
+              median(Phase::Update), median(Phase::Table), median(Phase::Hud), median(Phase::ImGui), median(Phase::Present),
+              options_.benchSync ? "each phase's rendering finished before the next" : "drawing phases queue, present renders");
   std::fflush(stdout);
 }
 

@@ -37,6 +37,9 @@ class IFrameApp {
   virtual std::optional<int> QuitRequested() const = 0;
   // Whether the frame shows the menus (for the launch-time figure).
   virtual bool ShowingMenus() const { return false; }
+  // Whether the frame is one the benchmark times (asked after the frame's updates): the frames
+  // before it, such as the loading pages, are drawn but not counted.
+  virtual bool BenchFrame() const { return true; }
 };
 
 // The host loop: one thread, each frame polls events, applies the pointer, advances the loop's
@@ -49,10 +52,18 @@ class GameLoop : private IScriptTarget {
     std::vector<ScriptStep> script;
     bool hasScript = false;
     int benchFrames = 0;     // > 0: time this many frames, print the figures and stop
+    double benchStartLimit = 60.0;  // seconds the benchmark waits for its first timed frame
+    // The benchmark waits for the renderer to finish each phase's drawing before timing the next,
+    // so the drawing phases' figures include the rendering (the frame itself then takes longer).
+    bool benchSync = false;
     int maxFps = 60;         // frame cap when not benchmarking (0: none)
     double launchedAt = 0;   // SDL ticks in seconds when the process started
     std::function<void()> hostCompletions;  // the host's own finished work (sound made), each frame
   };
+
+  // The parts of a frame that the benchmark times. The drawing phases only queue commands; the
+  // renderer carries them out at Present unless the benchmark syncs each phase.
+  enum class Phase { Update, Table, Hud, ImGui, Present, Count };
 
   GameLoop(SdlWindow& window, IFrameApp& app, const Options& options);
   ~GameLoop() override;
@@ -67,6 +78,9 @@ class GameLoop : private IScriptTarget {
   ImGuiLayer& Ui() { return *imgui_; }
   // Frame times of the benchmark, milliseconds.
   const std::vector<double>& FrameTimes() const { return frameTimes_; }
+  // Ends a phase of the frame's drawing: the time since the last phase ended counts for it. The
+  // app marks the end of the table's drawing; the loop marks the rest.
+  void EndPhase(Phase phase);
 
  private:
   void PointerDown(Vector2 viewport) override;
@@ -97,7 +111,9 @@ class GameLoop : private IScriptTarget {
   bool scriptFailed_ = false;
   bool launchReported_ = false;
   std::vector<double> frameTimes_;
-  std::vector<double> phaseTimes_[3];  // update (fixed steps included), draw, present
+  std::vector<double> phaseTimes_[static_cast<int>(Phase::Count)];  // per frame, milliseconds
+  double phaseNow_[static_cast<int>(Phase::Count)] = {};  // this frame's, so far
+  double phaseStart_ = 0.0;
 };
 
 }  // namespace orv::sdl

@@ -33,7 +33,16 @@ bool SdlWindow::Open(const Options& o, std::string& error) {
     return false;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  const std::string name = RendererName();
+  if (name.rfind("opengl", 0) == 0)
+    glFinish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
   return true;
+}
+
+void SdlWindow::FinishDrawing() const {
+  if (!renderer_) return;
+  SDL_RenderFlush(renderer_);
+  if (glFinish_) glFinish_();
 }
 
 int SdlWindow::Width() const {

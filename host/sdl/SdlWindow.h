@@ -33,12 +33,15 @@ class SdlWindow {
   int Height() const;
   // Name of the renderer SDL chose ("opengl", "software"...).
   std::string RendererName() const;
+  // Sends the queued drawing to the graphics driver and waits until it has been carried out.
+  void FinishDrawing() const;
   // The drawn frame (before it is shown) as RGB rows, top to bottom.
   bool ReadPixels(std::vector<uint8_t>& rgb, int& width, int& height, std::string& error) const;
 
  private:
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  void (*glFinish_)() = nullptr;  // with an OpenGL renderer
 };
 
 }  // namespace orv::sdl

@@ -1,23 +1,37 @@
 #include "host/sdl/TopDownCamera.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "game/account/GameConfig.h"
 
 namespace orv::sdl {
 
-float TopDownCamera::DefaultOrthoSize(float aspect) { return aspect > 1.6f ? 0.83f : 1.456f / aspect; }
+float TopDownCamera::DefaultOrthoSize(float aspect) { return GameConfig::LimitsFor(aspect).minOrthoSize; }
 
 float TopDownCamera::DefaultCentreZ(float aspect, float orthoSize) {
-  const float minCameraX = aspect > 1.6f ? -0.12f : -0.18f;
-  const float minOrtho = aspect > 1.6f ? 0.83f : 1.456f / aspect;
-  return minCameraX * minOrtho / orthoSize;
+  const GameConfig::CameraLimits l = GameConfig::LimitsFor(aspect);
+  return l.minCameraX * l.minOrthoSize / orthoSize;
+}
+
+TopDownCamera::Framing TopDownCamera::FramingFor(float aspect, std::optional<float> tableSize) {
+  const GameConfig::CameraLimits l = GameConfig::LimitsFor(aspect);
+  float size = l.minOrthoSize;
+  if (tableSize && std::isfinite(*tableSize)) size = std::clamp(*tableSize, l.minOrthoSize, l.maxOrthoSize);
+  return {size, DefaultCentreZ(aspect, size)};
 }
 
 void TopDownCamera::SetScreen(float widthPx, float heightPx) {
   widthPx_ = std::max(1.0f, widthPx);
   heightPx_ = std::max(1.0f, heightPx);
-  const float aspect = widthPx_ / heightPx_;
-  orthoSize_ = DefaultOrthoSize(aspect);
-  centreZ_ = DefaultCentreZ(aspect, orthoSize_);
+  const Framing f = FramingFor(widthPx_ / heightPx_, tableSize_);
+  orthoSize_ = f.orthoSize;
+  centreZ_ = f.centreZ;
+}
+
+void TopDownCamera::SetTableSize(std::optional<float> size) {
+  tableSize_ = size;
+  SetScreen(widthPx_, heightPx_);
 }
 
 void TopDownCamera::SetFraming(float orthoSize, float centreZ) {

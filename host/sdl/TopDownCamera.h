@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "game/platform/Engine.h"
 
 namespace orv::sdl {
@@ -8,8 +10,11 @@ namespace orv::sdl {
 // the whole table large. orthoSize is half the visible height in metres.
 class TopDownCamera final : public ICamera {
  public:
-  // Screen size in pixels; recomputes the default framing for the new aspect.
+  // Screen size in pixels; recomputes the framing for the new aspect.
   void SetScreen(float widthPx, float heightPx);
+  // The player's table size (the camera's half height, metres) while the table-size setting is
+  // applied; none keeps the default framing. Reframes at once and on every change of screen.
+  void SetTableSize(std::optional<float> size);
   // Half the visible height, metres, and the table-z point shown at the screen's centre.
   void SetFraming(float orthoSize, float centreZ);
   float OrthoSize() const { return orthoSize_; }
@@ -34,11 +39,21 @@ class TopDownCamera final : public ICamera {
   static float DefaultOrthoSize(float aspect);
   static float DefaultCentreZ(float aspect, float orthoSize);
 
+  struct Framing {
+    float orthoSize, centreZ;
+  };
+  // The framing for a screen of this aspect and a table size (none: the default). The size is
+  // kept within the table-size slider's span for the aspect, so a size stored on a screen of
+  // another shape still shows the whole table; the centre then moves to the smallest size's
+  // centre times the smallest size over the size, keeping the table anchored as it shrinks.
+  static Framing FramingFor(float aspect, std::optional<float> tableSize);
+
  private:
   float widthPx_ = 1280.0f;
   float heightPx_ = 720.0f;
   float orthoSize_ = 0.83f;
   float centreZ_ = -0.12f;
+  std::optional<float> tableSize_;
 };
 
 }  // namespace orv::sdl

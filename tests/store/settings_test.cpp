@@ -186,6 +186,16 @@ TEST_F(SettingsTest, CameraLimitsByAspect) {
   EXPECT_EQ(cfg().TableSize(), 0.95f);
 }
 
+TEST_F(SettingsTest, StoredTableSizeReachesTheCameraOnlyWhileEnabled) {
+  cfg().SaveTableSize(0.95f);
+  ASSERT_FALSE(GameConfig::shouldEnableTableSize);
+  EXPECT_EQ(cfg().AppliedTableSize(), std::nullopt) << "stored, but no visible effect";
+  GameConfig::shouldEnableTableSize = true;
+  const std::optional<float> applied = cfg().AppliedTableSize();
+  GameConfig::shouldEnableTableSize = false;
+  EXPECT_EQ(applied, 0.95f);
+}
+
 TEST_F(SettingsTest, ViewedEvents) {
   PersistentManager::SaveString(K::ViewedEvents, "e1,,e9");
   int raised = 0;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 #include "game/table/TableLayout.h"
 #include "host/sdl/FixedStepper.h"
@@ -119,6 +121,40 @@ TEST(Camera, ScreenToWorldInvertsWorldToViewport) {
   // +z runs to the right of the screen, +x up it.
   EXPECT_GT(cam.WorldToViewport({0, 0, 1}).x, cam.WorldToViewport({0, 0, 0}).x);
   EXPECT_GT(cam.WorldToViewport({1, 0, 0}).y, cam.WorldToViewport({0, 0, 0}).y);
+}
+
+TEST(Camera, TableSizeSetsTheHalfHeightAndMovesTheCentreByTheRule) {
+  struct Case {
+    float aspect;
+    std::optional<float> size;
+    float ortho, centre;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {16.0f / 9.0f, std::nullopt, 0.83f, -0.12f},
+      {16.0f / 9.0f, 0.95f, 0.95f, -0.12f * 0.83f / 0.95f},
+      {16.0f / 9.0f, 3.0f, 1.0f, -0.12f * 0.83f / 1.0f},  // beyond the slider's span
+      {16.0f / 9.0f, 0.1f, 0.83f, -0.12f},
+      {1.6f, 1.2f, 1.2f, -0.18f * 0.91f / 1.2f},  // 16:10 is not a wide screen
+      {1.6f, nan, 0.91f, -0.18f},
+  };
+  for (const auto& c : cases) {
+    const auto f = TopDownCamera::FramingFor(c.aspect, c.size);
+    EXPECT_FLOAT_EQ(f.orthoSize, c.ortho) << c.aspect << " " << c.size.value_or(-1);
+    EXPECT_FLOAT_EQ(f.centreZ, c.centre) << c.aspect << " " << c.size.value_or(-1);
+  }
+  // The applied size outlives a change of screen and is kept within the new screen's span.
+  TopDownCamera cam;
+  cam.SetScreen(1280, 720);
+  cam.SetTableSize(0.95f);
+  EXPECT_FLOAT_EQ(cam.OrthoSize(), 0.95f);
+  EXPECT_FLOAT_EQ(cam.PixelsPerMetre(), 720.0f / 1.9f);
+  cam.SetScreen(1280, 960);  // 4:3: the span starts at 1.092
+  EXPECT_FLOAT_EQ(cam.OrthoSize(), 1.456f / (4.0f / 3.0f));
+  cam.SetTableSize(std::nullopt);
+  cam.SetScreen(1280, 720);
+  EXPECT_FLOAT_EQ(cam.OrthoSize(), 0.83f);
+  EXPECT_FLOAT_EQ(cam.CentreZ(), -0.12f);
 }
 
 TEST(PotRail, BallsLineUpInPottingOrderAndLeaveWhenBackOnTheTable) {

@@ -7,7 +7,7 @@ namespace {
 
 TEST(Options, ReadsTheAutomationSwitches) {
   const Options o = ParseOptions({"--data-dir", "/tmp/d", "--pass-and-play", "Ann", "Bo", "--speed", "8", "--autoplay",
-                                  "--script", "s.txt", "--bench-frames", "300", "--size", "1920x1080"});
+                                  "--script", "s.txt", "--bench-frames", "300", "--bench-sync", "--size", "1920x1080"});
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_TRUE(o.passAndPlay);
   EXPECT_EQ(o.name1, "Ann");
@@ -16,6 +16,7 @@ TEST(Options, ReadsTheAutomationSwitches) {
   EXPECT_TRUE(o.autoplay);
   EXPECT_EQ(o.scriptPath, "s.txt");
   EXPECT_EQ(o.benchFrames, 300);
+  EXPECT_TRUE(o.benchSync);
   EXPECT_EQ(o.width, 1920);
   EXPECT_EQ(o.height, 1080);
   EXPECT_FALSE(ParseOptions({}).vsComputer);
@@ -36,6 +37,7 @@ TEST(Options, RejectsBadCommandLinesWithTheReason) {
       {{"--size", "10x10"}, "between 320x240"},
       {{"--data-dir", ""}, "needs a folder"},
       {{"--vs-computer", "--pass-and-play", "A", "B"}, "cannot be combined"},
+      {{"--bench-sync"}, "needs --bench-frames"},
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
   };
   for (const auto& [args, message] : bad) {
