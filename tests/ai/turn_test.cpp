@@ -54,6 +54,9 @@ class Turn : public ::testing::Test {
     t.match.turnEnd.Raise(Players::PlayerOne);
   }
 
+  // The clear shot below with the device offline: the computer's turn starts after one frame.
+  AIInput& StartOfflineComputerTurn(TestTable& t, ScriptedHttp& http);
+
   std::unique_ptr<AIInput> ai_;
   SearchLog log;
   double strokeAt = -1.0;
@@ -65,6 +68,15 @@ void ClearShot(TestTable& t) {
   t.Place(1, 0.25f, 0.5f);
   t.match.facts = {BallType::Solid, false};
   t.Aim(0.0f);
+}
+
+AIInput& Turn::StartOfflineComputerTurn(TestTable& t, ScriptedHttp& http) {
+  ClearShot(t);
+  http.SetOffline(true);
+  AIInput& ai = Make(t, &http);
+  Frame(t, &http);
+  StartComputerTurn(t);
+  return ai;
 }
 
 TEST(AIPower, DistanceAndFullness) {
@@ -317,12 +329,8 @@ TEST_F(Turn, ConnectivityCheckEveryTwoSecondsAndHttpErrorsCountAsOffline) {
 
 TEST_F(Turn, OfflineTurnWaitsShowingTheStatusAndResumesOnReconnect) {
   TestTable t;
-  ClearShot(t);
   ScriptedHttp http;
-  http.SetOffline(true);
-  AIInput& ai = Make(t, &http);
-  Frame(t, &http);
-  StartComputerTurn(t);
+  AIInput& ai = StartOfflineComputerTurn(t, http);
   RunFor(t, 12.0, &http);  // 2 s of thinking, then 10 s offline
   EXPECT_EQ(ai.phase(), AIInput::Phase::WaitingForConnection);
   EXPECT_GT(t.online.reconnectingShown, 0);
@@ -340,12 +348,8 @@ TEST_F(Turn, OfflineTurnWaitsShowingTheStatusAndResumesOnReconnect) {
 
 TEST_F(Turn, OfflineForMoreThanTwentySecondsForfeits) {
   TestTable t;
-  ClearShot(t);
   ScriptedHttp http;
-  http.SetOffline(true);
-  AIInput& ai = Make(t, &http);
-  Frame(t, &http);
-  StartComputerTurn(t);
+  AIInput& ai = StartOfflineComputerTurn(t, http);
   RunFor(t, 2.0 + 20.0 - 4 * DT, &http);
   EXPECT_EQ(t.online.forfeits, 0);
   RunFor(t, 8 * DT, &http);
@@ -361,12 +365,8 @@ TEST_F(Turn, OfflineForMoreThanTwentySecondsForfeits) {
 TEST_F(Turn, MatchEndingDuringTheWaitEndsItWithoutAForfeit) {
   // The person concedes from the pause page while the computer waits for the connection.
   TestTable t;
-  ClearShot(t);
   ScriptedHttp http;
-  http.SetOffline(true);
-  AIInput& ai = Make(t, &http);
-  Frame(t, &http);
-  StartComputerTurn(t);
+  AIInput& ai = StartOfflineComputerTurn(t, http);
   RunFor(t, 5.0, &http);
   ASSERT_EQ(ai.phase(), AIInput::Phase::WaitingForConnection);
   const int shown = t.online.reconnectingShown;
