@@ -7,6 +7,7 @@
 
 #include "apps/orvanel-sim/Command.h"
 #include "game/core/Rounding.h"
+#include "game/core/VectorMath.h"
 #include "game/platform/FixedStep.h"
 #include "game/platform/Log.h"
 #include "game/table/TableLayout.h"
@@ -22,13 +23,33 @@ float AsFloat(const json& v, const std::string& what) {
   return static_cast<float>(d);
 }
 
-int AsBallId(const json& v, const std::string& what) {
-  if (!v.is_number_integer()) throw BadInput(what + " must be an integer ball id");
-  const long long id = v.get<long long>();
-  if (id < 0 || id >= BALL_COUNT) throw BadInput(what + " must be a ball id 0..15, not " + std::to_string(id));
-  return static_cast<int>(id);
-}
 }  // namespace
+
+std::string Shown(const json& v) {
+  std::string text = v.dump();
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+int BallIdValue(const json& v, const std::string& what) {
+  if (!v.is_number_integer()) throw BadInput(what + " must be an integer ball id, not " + Shown(v));
+  // Read by sign: a large unsigned id must not wrap to a negative one that looks like another.
+  const bool inRange = v.is_number_unsigned() ? v.get<uint64_t>() < BALL_COUNT
+                                              : v.get<int64_t>() >= 0 && v.get<int64_t>() < BALL_COUNT;
+  if (!inRange) throw BadInput(what + " must be a ball id 0..15, not " + Shown(v));
+  return static_cast<int>(v.get<int64_t>());
+}
+
+void RejectUnknownFields(const json& obj, std::initializer_list<std::string_view> known, const std::string& where) {
+  for (const auto& [key, value] : obj.items()) {
+    bool ok = false;
+    for (std::string_view k : known) ok = ok || key == k;
+    if (ok) continue;
+    std::string list;
+    for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+    throw BadInput("unknown field " + json(key).dump() + " in " + where + " (its fields are: " + list + ")");
+  }
+}
 
 json ReadObject(std::istream& in) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -75,6 +96,24 @@ Vector3 TripleField(const json& obj, const char* name) {
   return {AsFloat(v[0], what + "[0]"), AsFloat(v[1], what + "[1]"), AsFloat(v[2], what + "[2]")};
 }
 
+Vector3 AimField(const json& obj) {
+  const Vector2 aim = PairField(obj, "aim", {}, true);
+  const Vector3 d{aim.x, 0.0f, aim.y};
+  // The stroke normalises the aim, and a vector this short normalises to zero: no direction.
+  if (!(d.Magnitude() > VECTOR_EPSILON))
+    throw BadInput("\"aim\" must be longer than " + ShortestFloat(VECTOR_EPSILON) + " (a shorter one has no direction)");
+  return d;
+}
+
+Vector2 SpinField(const json& obj) {
+  const Vector2 spin = PairField(obj, "spin", {0.0f, 0.0f}, false);
+  // A small allowance for inputs written with a few decimals on the rim ([0.7071, 0.7071]).
+  if (spin.x * spin.x + spin.y * spin.y > 1.0f + 1e-5f)
+    throw BadInput("\"spin\" must lie in the unit disc (x² + y² <= 1), not [" + ShortestFloat(spin.x) + ", " +
+                   ShortestFloat(spin.y) + "]");
+  return spin;
+}
+
 TableSetup ReadTableSetup(const json& obj) {
   TableSetup setup;
   setup.isBreak = BoolField(obj, "break", false);
@@ -89,14 +128,22 @@ TableSetup ReadTableSetup(const json& obj) {
     const json& b = list[i];
     const std::string where = "balls[" + std::to_string(i) + "]";
     if (!b.is_object()) throw BadInput(where + " must be an object {\"id\", \"x\", \"z\"}");
+    RejectUnknownFields(b, {"id", "x", "z"}, where);
     if (!b.contains("id")) throw BadInput(where + ": missing \"id\"");
-    const int id = AsBallId(b.at("id"), where + ".id");
+    const int id = BallIdValue(b.at("id"), where + ".id");
     if (seen[id]) throw BadInput(where + ": ball " + std::to_string(id) + " is given twice");
     seen[id] = true;
     PlacedBall p{id, FloatField(b, "x", 0.0f, true), FloatField(b, "z", 0.0f, true)};
     if (std::fabs(p.x) > maxX || std::fabs(p.z) > maxZ)
       throw BadInput(where + ": position (" + ShortestFloat(p.x) + ", " + ShortestFloat(p.z) +
                      ") is off the table (|x| <= " + ShortestFloat(maxX) + ", |z| <= " + ShortestFloat(maxZ) + ")");
+    // Overlapping balls never meet in the contact step: one would pass through the other.
+    for (size_t k = 0; k < placed.size(); ++k) {
+      const float dx = p.x - placed[k].x, dz = p.z - placed[k].z;
+      if (std::sqrt(dx * dx + dz * dz) < 2.0f * layout.radius)
+        throw BadInput(where + ": ball " + std::to_string(id) + " overlaps ball " + std::to_string(placed[k].id) +
+                       " (centres closer than two radii, " + ShortestFloat(2.0f * layout.radius) + ")");
+    }
     placed.push_back(p);
   }
   if (!seen[0]) throw BadInput("\"balls\" must include the cue ball (id 0)");
@@ -110,7 +157,7 @@ std::vector<int> ReadTrace(const json& obj) {
   const json& list = obj.at("trace");
   if (!list.is_array()) throw BadInput("\"trace\" must be a list of ball ids");
   for (size_t i = 0; i < list.size(); ++i) {
-    const int id = AsBallId(list[i], "trace[" + std::to_string(i) + "]");
+    const int id = BallIdValue(list[i], "trace[" + std::to_string(i) + "]");
     bool dup = false;
     for (int seen : ids) dup = dup || seen == id;
     if (!dup) ids.push_back(id);
@@ -121,8 +168,9 @@ std::vector<int> ReadTrace(const json& obj) {
 long long ReadMaxSteps(const json& obj) {
   if (!obj.contains("maxSteps")) return 200000;
   const json& v = obj.at("maxSteps");
-  if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > 100000000)
-    throw BadInput("\"maxSteps\" must be an integer from 1 to 100000000");
+  const bool inRange = v.is_number_unsigned() ? v.get<uint64_t>() >= 1 && v.get<uint64_t>() <= 100000000
+                                              : v.is_number_integer() && v.get<int64_t>() >= 1 && v.get<int64_t>() <= 100000000;
+  if (!inRange) throw BadInput("\"maxSteps\" must be an integer from 1 to 100000000, not " + Shown(v));
   return v.get<long long>();
 }
 

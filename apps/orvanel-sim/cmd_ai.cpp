@@ -1,14 +1,13 @@
 // orvanel-sim ai: one computer turn as PlayerTwo on a given table, waits skipped.
 #include <cmath>
 #include <istream>
-#include <iterator>
 #include <ostream>
-#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "apps/orvanel-sim/Command.h"
+#include "apps/orvanel-sim/TableJson.h"
 #include "game/ai/AIHeadless.h"
 #include "game/ai/AIInput.h"
 #include "game/ai/AIMatchLinks.h"
@@ -33,13 +32,6 @@ class FactsGuideContext : public IAimGuideContext {
   AimGuideRules Rules() const override { return rules; }
 };
 
-float Number(const json& v, const std::string& what) {
-  if (!v.is_number()) throw BadInput(what + " must be a number");
-  const float f = static_cast<float>(v.get<double>());
-  if (!std::isfinite(f)) throw BadInput(what + " is out of range");
-  return f;
-}
-
 bool Flag(const json& v, const std::string& what) {
   if (!v.is_boolean()) throw BadInput(what + " must be true or false");
   return v.get<bool>();
@@ -52,45 +44,29 @@ const json& Pair(const json& in, const char* key) {
 }
 
 // Moves the listed balls onto the table; every ball not listed is off it (potted earlier).
-void PlaceBalls(const json& list, BallManager& table, float height) {
-  if (!list.is_array()) throw BadInput("\"balls\" must be a list of {\"id\", \"x\", \"z\"}");
-  std::set<int> seen;
+void PlaceBalls(const std::vector<PlacedBall>& list, BallManager& table, float height) {
   for (Ball& b : table.balls) {
     if (b.id == BallId::CueBall) continue;
     b.pocketed = b.potComplete = true;
     b.ball.visible = false;
   }
-  for (size_t i = 0; i < list.size(); ++i) {
-    const json& e = list[i];
-    const std::string where = "balls[" + std::to_string(i) + "]";
-    if (!e.is_object() || !e.contains("id") || !e.contains("x") || !e.contains("z"))
-      throw BadInput(where + " must be {\"id\", \"x\", \"z\"}");
-    if (!e["id"].is_number_integer() || e["id"].get<long long>() < 0 || e["id"].get<long long>() > 15)
-      throw BadInput(where + ".id must be a ball id from 0 to 15");
-    const int id = e["id"].get<int>();
-    if (!seen.insert(id).second) throw BadInput("ball " + std::to_string(id) + " is listed twice");
-    Ball& b = table.balls[static_cast<size_t>(id)];
-    const float x = Number(e["x"], where + ".x"), z = Number(e["z"], where + ".z");
-    if (std::fabs(x) > HALF_BREATH - b.radius || std::fabs(z) > HALF_LENGTH - b.radius)
-      throw BadInput(where + " lies off the table (|x| <= " + std::to_string(HALF_BREATH - b.radius) +
-                     ", |z| <= " + std::to_string(HALF_LENGTH - b.radius) + ")");
+  for (const PlacedBall& p : list) {
+    Ball& b = table.balls[static_cast<size_t>(p.id)];
     b.pocketed = b.potComplete = false;
     b.ball.visible = true;
-    b.ball.position = {x, height, z};
+    b.ball.position = {p.x, height, p.z};
     b.initialPositionBF = b.lastInitialPositionBF = b.ball.position;
   }
-  if (!seen.count(0)) throw BadInput("the cue ball (id 0) must be on the table");
 }
 
 int RunAi(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream&) {
   if (!args.empty()) throw BadInput("takes no arguments; reads its turn as JSON on standard input");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const json input = json::parse(text, nullptr, false);
-  if (input.is_discarded() || !input.is_object()) throw BadInput("standard input is not one JSON object");
+  const json input = ReadObject(in);
+  RejectUnknownFields(input, {"balls", "groups", "onEight", "pivotYaw", "seed"}, "the input");
 
   const TableLayout& layout = TableLayout::Default();
   BallManager table(layout);
-  if (input.contains("balls")) PlaceBalls(input["balls"], table, layout.ballHeight);
+  if (const TableSetup setup = ReadTableSetup(input); setup.balls) PlaceBalls(*setup.balls, table, layout.ballHeight);
 
   AIRuleFactsMatch match;
   FactsGuideContext context;
@@ -118,8 +94,7 @@ int RunAi(const std::vector<std::string>& args, std::istream& in, std::ostream& 
   match.facts = {context.rules.groups[1], onEight[1]};
   context.rules.onEight = onEight[1];
   // Any number of whole turns: the yaw is taken modulo 360 degrees.
-  const float pivotYaw =
-      input.contains("pivotYaw") ? std::fmod(Number(input["pivotYaw"], "\"pivotYaw\""), 360.0f) : 0.0f;
+  const float pivotYaw = std::fmod(FloatField(input, "pivotYaw", 0.0f, false), 360.0f);
   uint64_t seed = 0;
   if (input.contains("seed")) {
     if (!input["seed"].is_number_unsigned()) throw BadInput("\"seed\" must be a whole number of 0 or more");

@@ -13,6 +13,9 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// A shot of the set takes about half a millisecond: the bound keeps one run within ten minutes or so.
+constexpr long long MAX_COUNT = 1000000;
+
 int RunBench(const std::vector<std::string>& args, std::istream&, std::ostream& out, std::ostream&) {
   if (args.empty() || args[0] != "shots") throw BadInput("usage: bench shots [--count N] [--json]");
   long long count = 0;
@@ -22,8 +25,9 @@ int RunBench(const std::vector<std::string>& args, std::istream&, std::ostream& 
       asJson = true;
     } else if (args[i] == "--count" && i + 1 < args.size()) {
       const std::string& v = args[++i];
-      if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos || std::stoll(v) < 1)
-        throw BadInput("--count takes a whole number from 1 to 999999999");
+      if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos || std::stoll(v) < 1 ||
+          std::stoll(v) > MAX_COUNT)
+        throw BadInput("--count takes a whole number from 1 to " + std::to_string(MAX_COUNT) + ", not '" + v + "'");
       count = std::stoll(v);
     } else {
       throw BadInput("unknown argument '" + args[i] + "'; usage: bench shots [--count N] [--json]");

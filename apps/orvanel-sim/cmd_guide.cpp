@@ -46,10 +46,10 @@ int RunGuide(const std::vector<std::string>& args, std::istream& in, std::ostrea
   if (!args.empty()) throw BadInput("takes no arguments; reads one JSON object on standard input");
   QuietLog();
   const json j = ReadObject(in);
+  RejectUnknownFields(j, {"balls", "break", "aim", "aimValue", "player", "groups", "onEight", "tutorial", "watching"},
+                      "the input");
   const HeadlessTable table(ReadTableSetup(j));
-  const Vector2 aim = PairField(j, "aim", {}, true);
-  const Vector3 d = Normalize({aim.x, 0.0f, aim.y});
-  if (IsZero(d)) throw BadInput("\"aim\" must not be the zero vector");
+  const Vector3 d = Normalize(AimField(j));
   const float aimValue = FloatField(j, "aimValue", 0.0f, true);
   if (aimValue < 0.0f) throw BadInput("\"aimValue\" must not be negative");
   const AimGuideRules rules = ReadRules(j);

@@ -18,7 +18,8 @@ namespace orv::sim {
 namespace {
 using json = nlohmann::json;
 
-constexpr uint64_t MAX_COUNT = 1000000;
+// A match takes about 10 ms: the bound keeps one run within a quarter of an hour or so.
+constexpr uint64_t MAX_COUNT = 100000;
 
 // The table's developer log writes information lines during play ("Reflect along cornor 4 2");
 // the tool keeps standard error for errors.

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/orvanel-sim/Command.h"
+#include "apps/orvanel-sim/TableJson.h"
 #include "game/core/DataError.h"
 #include "game/match/RefereeScript.h"
 #include "game/platform/SettingsStore.h"
@@ -14,6 +15,16 @@
 
 namespace orv::sim {
 namespace {
+
+// The script reader ignores fields it does not know; here a misspelt one is an error instead.
+void RejectUnknownScriptFields(const nlohmann::json& input) {
+  if (!input.is_object()) return;
+  RejectUnknownFields(input, {"mode", "names", "shots"}, "the input");
+  const auto shots = input.find("shots");
+  if (shots == input.end() || !shots->is_array()) return;
+  for (size_t i = 0; i < shots->size(); ++i)
+    if ((*shots)[i].is_object()) RejectUnknownFields((*shots)[i], {"events", "timeout"}, "shots[" + std::to_string(i) + "]");
+}
 
 int Referee(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream&) {
   if (args.size() > 1) throw BadInput("usage: orvanel-sim referee [FILE]  (JSON on standard input without FILE)");
@@ -27,6 +38,7 @@ int Referee(const std::vector<std::string>& args, std::istream& in, std::ostream
   }
   const nlohmann::json input = nlohmann::json::parse(text, nullptr, false);
   if (input.is_discarded()) throw BadInput("referee input is not valid JSON");
+  RejectUnknownScriptFields(input);
   // Settings the match reads (vibration, names) live in memory for the run.
   MemorySettingsStore settings;
   SetSettingsStore(&settings);

@@ -9,10 +9,12 @@ int RunReplayCommand(const std::vector<std::string>& args, std::istream& in, std
   if (!args.empty()) throw BadInput("replay takes no arguments; it reads one JSON object on standard input");
   QuietLog();
   const nlohmann::json doc = ReadObject(in);
+  RejectUnknownFields(doc, {"balls", "break", "stroke", "trace", "maxSteps"}, "the input");
   ReplayRequest req;
   req.table = ReadTableSetup(doc);
   if (!doc.contains("stroke") || !doc.at("stroke").is_object()) throw BadInput("missing object \"stroke\"");
   const nlohmann::json& s = doc.at("stroke");
+  RejectUnknownFields(s, {"velocity", "cueBallPosition", "spin", "maxPull", "maxSpin"}, "\"stroke\"");
   req.stroke.velocity = TripleField(s, "velocity");
   req.stroke.cueBallPosition = TripleField(s, "cueBallPosition");
   req.stroke.spin = PairField(s, "spin", {}, true);

@@ -49,6 +49,7 @@ int RunScreens(const std::vector<std::string>& args, std::istream& in, std::ostr
   if (args.size() > 1) throw BadInput("usage: orvanel-sim screens [DIR] < {\"match\":\"passAndPlay\",...}");
   const std::string dir = args.empty() ? std::string(ORVANEL_DATA_SOURCE_DIR) : args[0];
   const json req = ReadObject(in);
+  RejectUnknownFields(req, {"match", "winner", "tutorialComplete"}, "the input");
   const bool tutorialDone = BoolField(req, "tutorialComplete", true);
   if (req.contains("match") && !req["match"].is_string()) throw BadInput("\"match\" must be a text");
   const std::string match = req.value("match", std::string("none"));
@@ -99,8 +100,11 @@ int RunScreens(const std::vector<std::string>& args, std::istream& in, std::ostr
     if (match == "passAndPlay") {
       ui.PassNPlay()->OnBtnPassNPlay();
     } else if (match == "computer") {
+      // The room catalogue's reader guarantees the first online mode at least one room.
       const auto rooms = GameConfig::Instance().roomData;
-      const int roomId = rooms->System().options.online.at(0).Rooms.at(0).id;
+      const auto& online = rooms->System().options.online;
+      if (online.empty() || online.front().Rooms.empty()) throw BadInput("RoomData.json lists no room to play in");
+      const int roomId = online.front().Rooms.front().id;
       if (!ui.StartComputerMatch({"Player1", 1, ""}, {"Guest", 1, ""}, roomId))
         throw BadInput(ui.Overlay().View().toastText);
     }

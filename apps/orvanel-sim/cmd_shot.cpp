@@ -1,6 +1,4 @@
 // orvanel-sim shot: strike one stroke on the table and simulate it to the end of the shot.
-#include <cmath>
-
 #include "apps/orvanel-sim/Command.h"
 #include "apps/orvanel-sim/TableJson.h"
 #include "game/shot/CurrentCueValues.h"
@@ -12,15 +10,14 @@ int RunShotCommand(const std::vector<std::string>& args, std::istream& in, std::
   if (!args.empty()) throw BadInput("shot takes no arguments; it reads one JSON object on standard input");
   QuietLog();
   const nlohmann::json doc = ReadObject(in);
+  RejectUnknownFields(doc, {"balls", "break", "aim", "power", "spin", "force", "spinFactor", "trace", "maxSteps"},
+                      "the input");
   ShotRequest req;
   req.table = ReadTableSetup(doc);
-  const Vector2 aim = PairField(doc, "aim", {}, true);
-  if (std::hypot(aim.x, aim.y) < 1e-6f) throw BadInput("\"aim\" must not be the zero vector");
-  req.aim = {aim.x, 0.0f, aim.y};
+  req.aim = AimField(doc);
   req.power = FloatField(doc, "power", 0.0f, true);
   if (req.power < 0.0f || req.power > 1.0f) throw BadInput("\"power\" must lie from 0 to 1");
-  req.spin = PairField(doc, "spin", {0.0f, 0.0f}, false);
-  if (req.spin.x * req.spin.x + req.spin.y * req.spin.y > 1.0f + 1e-5f) throw BadInput("\"spin\" must lie in the unit disc");
+  req.spin = SpinField(doc);
   const CueValues starter = CurrentCueValues();
   req.cue.force = FloatField(doc, "force", starter.force, false);
   req.cue.spin = FloatField(doc, "spinFactor", starter.spin, false);

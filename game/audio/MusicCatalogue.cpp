@@ -15,12 +15,18 @@ bool ParseMusicCatalogue(std::string_view json, std::vector<MusicData>& out, std
     error = "music catalogue has no \"Musics\" array";
     return false;
   }
+  // An empty playlist plays nothing without a word: a shipped catalogue that lost its tracks.
+  if (root["Musics"].empty()) {
+    error = "field 'Musics' must list at least one track";
+    return false;
+  }
   std::vector<MusicData> tracks;
   size_t index = 0;
   for (const auto& m : root["Musics"]) {
+    const std::string where = "Musics[" + std::to_string(index) + "]";
     const auto field = [&](const char* name, std::string& dst) {
       if (!m.is_object() || !m.contains(name) || !m[name].is_string()) {
-        error = "music catalogue entry " + std::to_string(index) + " lacks the text \"" + name + "\"";
+        error = "field '" + where + "." + name + "' must be a text";
         return false;
       }
       dst = m[name].get<std::string>();
@@ -33,7 +39,7 @@ bool ParseMusicCatalogue(std::string_view json, std::vector<MusicData>& out, std
     // The path is joined below "Music/": refuse anything that could leave that folder.
     if (d.musicPath.empty() || d.musicPath.front() == '/' || d.musicPath.find("..") != std::string::npos ||
         d.musicPath.find('\\') != std::string::npos) {
-      error = "music catalogue entry " + std::to_string(index) + " has an unsafe musicPath";
+      error = "field '" + where + ".musicPath' must be a file below Music/ (not empty, absolute or with \"..\")";
       return false;
     }
     tracks.push_back(std::move(d));

@@ -60,6 +60,7 @@ AchievementRoot AchievementManager::Parse(std::string_view json, const std::stri
   const JsonFields root(doc, source);
   AchievementRoot out;
   const auto& list = root.Array("Achievements");
+  if (list.empty()) root.Fail("Achievements", "must hold at least one achievement");
   for (size_t i = 0; i < list.size(); ++i) {
     const JsonFields f = root.Element("Achievements", i);
     Achievement a;
@@ -87,6 +88,11 @@ AchievementRoot AchievementManager::Parse(std::string_view json, const std::stri
 void AchievementManager::Init(std::string_view json, const std::string& source) {
   achievementRoot = Parse(json, source);
   localAllAchievements = achievementRoot.Achievements;
+}
+
+void AchievementManager::Clear() {
+  achievementRoot = {};
+  localAllAchievements.clear();
 }
 
 const Achievement* AchievementManager::GetAchivementWithID(int32_t id) const {

@@ -66,6 +66,8 @@ class AchievementManager {
 
   // Parses the definitions JSON; throws DataError and keeps the old definitions on a bad text.
   void Init(std::string_view json, const std::string& source = "AchievementsData.json");
+  // Drops every definition, as before the start-up loads them (the offline start loads none).
+  void Clear();
   // Parses definitions without keeping them; throws DataError.
   static AchievementRoot Parse(std::string_view json, const std::string& source);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentList.h"
 #include "game/account/PersistentManager.h"
+#include "game/core/Rounding.h"
 #include "game/platform/Backend.h"
 #include "game/platform/Log.h"
 
@@ -32,19 +34,36 @@ int IntField(const json& obj, const char* name, const std::string& where) {
   return static_cast<int>(v);
 }
 
+// An integer field that may not be negative: a statistic level, a price, a look index.
+int CountField(const json& obj, const char* name, const std::string& where) {
+  const int v = IntField(obj, name, where);
+  if (v < 0) throw CueDataError(where + "." + name + " must not be negative");
+  return v;
+}
+
 std::string TextField(const json& obj, const char* name, const std::string& where) {
   if (!obj.contains(name) || !obj.at(name).is_string()) throw CueDataError(where + "." + name + " must be a text");
   return obj.at(name).get<std::string>();
 }
 
-std::vector<float> FloatArray(const json& obj, const char* name) {
+// Each value must lie in [low, high] (above low when lowOpen); high may be infinite.
+std::vector<float> FloatArray(const json& obj, const char* name, float low, bool lowOpen, float high) {
+  const std::string field = std::string("normalisation.") + name;
   if (!obj.contains(name) || !obj.at(name).is_array() || obj.at(name).empty())
-    throw CueDataError(std::string("normalisation.") + name + " must be a non-empty array of numbers");
+    throw CueDataError(field + " must be a non-empty array of numbers");
   std::vector<float> out;
-  for (const json& v : obj.at(name)) {
-    if (!v.is_number() || !std::isfinite(v.get<double>()))
-      throw CueDataError(std::string("normalisation.") + name + " holds a value that is not a number");
-    out.push_back(v.get<float>());
+  for (size_t i = 0; i < obj.at(name).size(); ++i) {
+    const json& v = obj.at(name)[i];
+    const std::string at = field + "[" + std::to_string(i) + "]";
+    if (!v.is_number() || !std::isfinite(v.get<double>())) throw CueDataError(at + " is not a number");
+    const float f = v.get<float>();
+    if ((lowOpen ? !(f > low) : !(f >= low)) || !(f <= high)) {
+      const std::string range = std::isinf(high) ? std::string(lowOpen ? "above " : "at least ") + ShortestFloat(low)
+                                                 : "in " + std::string(lowOpen ? "(" : "[") + ShortestFloat(low) +
+                                                       ", " + ShortestFloat(high) + "]";
+      throw CueDataError(at + " must lie " + range);
+    }
+    out.push_back(f);
   }
   return out;
 }
@@ -72,26 +91,36 @@ CueCollections ParseCueCollections(std::string_view text) {
     cue.cueID = IntField(c, "cueID", where);
     cue.cueName = TextField(c, "cueName", where);
     cue.cueCategory = TextField(c, "cueCategory", where);
-    cue.aim = IntField(c, "aim", where);
-    cue.spin = IntField(c, "spin", where);
-    cue.force = IntField(c, "force", where);
-    cue.time = IntField(c, "time", where);
-    cue.price = IntField(c, "price", where);
-    cue.chargePrice = IntField(c, "chargePrice", where);
-    cue.discount = IntField(c, "discount", where);
+    // A level of 0 is allowed: it reads the table's first value, as a level past the table does.
+    cue.aim = CountField(c, "aim", where);
+    cue.spin = CountField(c, "spin", where);
+    cue.force = CountField(c, "force", where);
+    cue.time = CountField(c, "time", where);
+    cue.price = CountField(c, "price", where);
+    cue.chargePrice = CountField(c, "chargePrice", where);
+    cue.discount = CountField(c, "discount", where);
     cue.modelURL = TextField(c, "modelURL", where);
-    cue.materialId = IntField(c, "materialId", where);
+    cue.materialId = CountField(c, "materialId", where);
     for (const Cue& seen : out.Cues)
       if (seen.cueID == cue.cueID) throw CueDataError(where + ": cue id " + std::to_string(cue.cueID) + " listed twice");
     out.Cues.push_back(std::move(cue));
   }
+  if (out.Cues.empty()) throw CueDataError("cue catalogue.Cues must list at least one cue");
+  // Every collection owns the starter cue: a fresh install's stored ids name it.
+  bool starter = false;
+  for (const Cue& c : out.Cues) starter = starter || c.cueID == 1;
+  if (!starter) throw CueDataError("cue catalogue.Cues must hold the starter cue, cueID 1");
   return out;
 }
 
 NormalizedCueData ParseNormalizedCueData(std::string_view text) {
   const json doc = ParseJson(text, "normalisation table");
   if (!doc.is_object()) throw CueDataError("normalisation table must be an object");
-  return {FloatArray(doc, "aim"), FloatArray(doc, "spin"), FloatArray(doc, "force"), FloatArray(doc, "time")};
+  // Force is the stroke's top speed and spin its spin factor: a received stroke record is refused
+  // outside these bounds, so no cue may reach beyond them. Aim is a length of the guide's lines.
+  constexpr float ANY = std::numeric_limits<float>::infinity();
+  return {FloatArray(doc, "aim", 0.0f, false, ANY), FloatArray(doc, "spin", 0.0f, false, MAX_CUE_SPIN),
+          FloatArray(doc, "force", 0.0f, true, MAX_CUE_FORCE), FloatArray(doc, "time", 0.0f, false, ANY)};
 }
 
 CueStatsManager& CueStatsManager::Instance() {

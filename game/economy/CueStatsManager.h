@@ -39,6 +39,10 @@ struct NormalizedCueData {
   std::vector<float> aim, spin, force, time;
 };
 
+// Bounds of the normalisation table's force (m/s, the stroke's top speed) and spin values.
+inline constexpr float MAX_CUE_FORCE = 20.0f;
+inline constexpr float MAX_CUE_SPIN = 10.0f;
+
 // Parses a cue catalogue; throws CueDataError naming the bad field.
 CueCollections ParseCueCollections(std::string_view json);
 // Parses a normalisation table; throws CueDataError naming the bad field.

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/audio/MusicCatalogue.h"
 #include "game/core/DataError.h"
 #include "game/economy/AchievementManager.h"
 #include "game/economy/CueStatsManager.h"
@@ -10,17 +11,25 @@
 #include "game/economy/RoomData.h"
 #include "game/economy/XPData.h"
 #include "game/events/TipsAndQuotes.h"
+#include "game/table/TableLayout.h"
 
 namespace orv {
 namespace {
-// The cue tables report their faults as CueDataError, which names the field but not the file.
-template <typename Parse>
-void CheckCueTable(std::string_view text, const std::string& source, Parse parse) {
+// The cue tables and the table layout report their faults with errors of their own, which name
+// the field but not the file.
+template <typename Error, typename Parse>
+void CheckNamedTable(std::string_view text, const std::string& source, Parse parse) {
   try {
     parse(text);
-  } catch (const CueDataError& e) {
+  } catch (const Error& e) {
     throw DataError(source, "", e.what());
   }
+}
+
+void CheckMusic(std::string_view text, const std::string& source) {
+  std::vector<MusicData> tracks;
+  std::string error;
+  if (!ParseMusicCatalogue(text, tracks, error)) throw DataError(source, "", error);
 }
 }  // namespace
 
@@ -33,9 +42,12 @@ const std::vector<ShippedTable>& ShippedTables() {
       {"Tips.json", [](std::string_view t, const std::string& s) { ParseTips(t, s); }},
       {"Quotes.json", [](std::string_view t, const std::string& s) { ParseQuotes(t, s); }},
       {"CueSticksData.json",
-       [](std::string_view t, const std::string& s) { CheckCueTable(t, s, ParseCueCollections); }},
+       [](std::string_view t, const std::string& s) { CheckNamedTable<CueDataError>(t, s, ParseCueCollections); }},
       {"AttributeNormalization.json",
-       [](std::string_view t, const std::string& s) { CheckCueTable(t, s, ParseNormalizedCueData); }},
+       [](std::string_view t, const std::string& s) { CheckNamedTable<CueDataError>(t, s, ParseNormalizedCueData); }},
+      {"TableLayout.json",
+       [](std::string_view t, const std::string& s) { CheckNamedTable<TableLayoutError>(t, s, TableLayout::Parse); }},
+      {"Music.json", CheckMusic},
   };
   return tables;
 }

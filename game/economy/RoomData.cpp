@@ -1,6 +1,7 @@
 #include "game/economy/RoomData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "game/core/JsonFields.h"
@@ -117,6 +118,7 @@ CostDetails ReadCost(const JsonFields& f) {
   c.isFullBid = f.BoolOr("isFullBid", false);
   if (c.EntryFee < 0) f.Fail("EntryFee", "must not be negative");
   if (c.PrizeFactor < 0) f.Fail("PrizeFactor", "must not be negative");
+  if (!(c.WinfeeFactor >= 0.0) || !std::isfinite(c.WinfeeFactor)) f.Fail("WinfeeFactor", "must be a number of 0 or more");
   return c;
 }
 
@@ -125,6 +127,12 @@ XP ReadXP(const JsonFields& f) {
   if (xp.Win < 0) f.Fail("Win", "must not be negative");
   if (xp.Lose < 0) f.Fail("Lose", "must not be negative");
   return xp;
+}
+
+int32_t ReadRequiredLevel(const JsonFields& f) {
+  const int32_t level = f.IntOr("RequiredLevel", 0);
+  if (level < 0) f.Fail("RequiredLevel", "must not be negative");
+  return level;
 }
 
 Room ReadRoom(const JsonFields& f) {
@@ -136,7 +144,7 @@ Room ReadRoom(const JsonFields& f) {
   r.RoomBackground = f.StringOr("RoomBackground", "");
   r.RoomNameForeground = f.StringOr("RoomNameForeground", "");
   r.ImageName = f.StringOr("ImageName", "");
-  r.RequiredLevel = f.IntOr("RequiredLevel", 0);
+  r.RequiredLevel = ReadRequiredLevel(f);
   r.pot8Ball = f.BoolOr("pot8Ball", false);
   r.costDetails = ReadCost(f.Object("CostDetails"));
   r.xp = ReadXP(f.Object("XP"));
@@ -154,14 +162,21 @@ RoomSystem RoomManagerFactory::Parse(std::string_view json, const std::string& s
   const JsonFields options = root.Object("Options");
   RoomSystem sys;
   const auto& online = options.Array("Online");
-  // The first online mode holds the one-against-one rooms, the second the tournament rooms.
+  // The first online mode holds the one-against-one rooms, the second the tournament rooms; some
+  // readers take them by place, others by name, so both must agree.
   if (online.size() < 2) options.Fail("Online", "must hold the one-against-one and the tournament modes");
   for (size_t i = 0; i < online.size(); ++i) {
     const JsonFields m = options.Element("Online", i);
     Online o;
     o.name = m.String("name");
+    if (i < 2) {
+      const std::string_view expected = ToString(i == 0 ? OptionType::Vs : OptionType::Tournament);
+      if (o.name != expected) m.Fail("name", "must be \"" + std::string(expected) + "\"");
+    }
     o.NumberOfPlayers = m.IntOr("NumberOfPlayers", 2);
     const auto& rooms = m.Array("Rooms");
+    // The room list, the computer opponent and the winner's prize all start from a room of the first mode.
+    if (i == 0 && rooms.empty()) m.Fail("Rooms", "must hold at least one room");
     for (size_t k = 0; k < rooms.size(); ++k) {
       Room r = ReadRoom(m.Element("Rooms", k));
       for (const auto& other : o.Rooms)
@@ -184,7 +199,7 @@ RoomSystem RoomManagerFactory::Parse(std::string_view json, const std::string& s
       Option op;
       op.Name = of.String("Name");
       op.ImageName = of.StringOr("ImageName", "");
-      op.RequiredLevel = of.IntOr("RequiredLevel", 0);
+      op.RequiredLevel = ReadRequiredLevel(of);
       op.costDetails = ReadCost(of.Object("CostDetails"));
       op.xp = of.Has("XP") ? ReadXP(of.Object("XP")) : XP{};
       o.Options.push_back(std::move(op));

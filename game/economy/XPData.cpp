@@ -84,6 +84,7 @@ XPDataRoot XPDataFactory::Parse(std::string_view json, const std::string& source
   if (!(root.factor1 > 0.0f)) f.Fail("Factor1", "must be above 0");
   if (!(root.factor2 >= 1.0f)) f.Fail("Factor2", "must be at least 1");
   const auto& xp = f.Array("XPData");
+  if (xp.empty()) f.Fail("XPData", "must list the requirement of at least one level");
   for (size_t i = 0; i < xp.size(); ++i) {
     const std::string path = "XPData[" + std::to_string(i) + "]";
     const int32_t v = JsonFields::IntValue(xp[i], source, path);
@@ -98,6 +99,7 @@ XPDataRoot XPDataFactory::Parse(std::string_view json, const std::string& source
   for (size_t i = 0; i < levels.size(); ++i) {
     const std::string idx = "[" + std::to_string(i) + "]";
     const int32_t lv = JsonFields::IntValue(levels[i], source, "Ranks.levels" + idx);
+    if (lv < 1) throw DataError(source, "Ranks.levels" + idx, "must be 1 or more (levels count from 1)");
     if (!root.ranks.levels.empty() && lv <= root.ranks.levels.back())
       throw DataError(source, "Ranks.levels" + idx, "must be above the level before it");
     root.ranks.levels.push_back(lv);

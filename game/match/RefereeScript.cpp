@@ -20,9 +20,11 @@ std::string At(const std::string& path, size_t i) { return path + "[" + std::to_
 
 BallId ReadBall(const nlohmann::json& v, const std::string& path) {
   if (!v.is_number_integer()) throw DataError(SOURCE, path, "must be a ball id (an integer 0..15)");
-  const auto id = v.get<int64_t>();
-  if (id < 0 || id >= BALL_COUNT) throw DataError(SOURCE, path, "is not a ball of the table (0..15)");
-  return ToBallId(static_cast<int>(id));
+  // Read by sign, so that a large unsigned id is reported as written, not wrapped to a negative one.
+  const bool onTable = v.is_number_unsigned() ? v.get<uint64_t>() < BALL_COUNT
+                                              : v.get<int64_t>() >= 0 && v.get<int64_t>() < BALL_COUNT;
+  if (!onTable) throw DataError(SOURCE, path, "is " + v.dump() + ", not a ball of the table (0..15)");
+  return ToBallId(static_cast<int>(v.get<int64_t>()));
 }
 
 RefereeEvent ReadEvent(const nlohmann::json& e, const std::string& path) {

@@ -24,7 +24,7 @@ class EconomyTest : public ::testing::Test {
     SetBackend(&backend);
     SetAnalytics(&analytics);
     backend.virtualCurrencyListener = nullptr;
-    AchievementManager::Instance().Init(R"({"Achievements":[]})");
+    AchievementManager::Instance().Clear();
     AchievementManager::Instance().FillClaimedAchievements();
     PlayerStatsManager::Instance().Build(XPData{});
     RewardManager::Instance().Build(R"({"rewards":[]})");

@@ -220,7 +220,8 @@ TEST(RoomCatalogue, BadCataloguesNameTheField) {
       {online(R"({"id":"1","Name":"A"})"), "Options.Online[0].Rooms[0].id"},
       {online(R"({"id":1,"Name":"A","CostDetails":{"EntryFee":100,"PrizeFactor":2}})"), "Options.Online[0].Rooms[0].XP"},
       {R"({"Options":{"Online":[{"name":"Vs","Rooms":[]}],)" + std::string(offline) + "}}", "Options.Online"},
-      {R"({"Options":{"Online":[{"name":"Vs","Rooms":[]},{"name":"T","Rooms":[]}],"Offline":[]}})", "Options.Offline"},
+      {R"({"Options":{"Online":[{"name":"Vs","Rooms":[)" + good + R"(]},{"name":"Tournament","Rooms":[]}],"Offline":[]}})",
+       "Options.Offline"},
   };
   for (const auto& [json, field] : cases) {
     try {

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/SimRun.h"
+
 namespace orv {
 namespace {
 
@@ -71,6 +73,61 @@ TEST(SimTool, BadInputIsAClearMessageAndExitTwo) {
   const SimRun layout = Sim("layout", "");
   ASSERT_EQ(layout.code, 0);
   EXPECT_EQ(nlohmann::json::parse(layout.out)["holePoints"].size(), 6u);
+}
+
+// Inputs that the tools once took silently (a ball passing through another, a typo ignored, a
+// stroke struck along +z, a run of days, an id shown as -1): each is exit code 2 and a message
+// that says what is wrong.
+struct RefusedCase {
+  std::string args, input, says;
+};
+
+TEST(SimTool, InputsThatCannotBePlayedAreRefusedWithTheReason) {
+  const std::string overlapping = R"({"balls": [{"id": 0, "x": 0, "z": -0.5}, {"id": 3, "x": 0.03, "z": -0.5}])";
+  const RefusedCase cases[] = {
+      {"shot", overlapping + R"(, "aim": [0, 1], "power": 1})", "ball 3 overlaps ball 0"},
+      {"guide", overlapping + R"(, "aim": [0, 1], "aimValue": 0.3})", "ball 3 overlaps ball 0"},
+      {"ai", overlapping + "}", "ball 3 overlaps ball 0"},
+      {"shot", R"({"aim": [0, 1], "power": 1, "spin": [1, 1]})", "unit disc"},
+      {"shot", R"({"aim": [0, 1], "power": 1, "spin": [0.8, 0.61]})", "unit disc"},
+      {"shot", R"({"aim": [0.000005, 0], "power": 1})", "\"aim\" must be longer than 1e-05"},
+      {"guide", R"({"aim": [0.000001, 0.000001], "aimValue": 0.3})", "\"aim\" must be longer than 1e-05"},
+      {"shot", R"({"aim": [0, 1], "power": 1, "spn": [0, 1]})", "unknown field \"spn\" in the input"},
+      {"shot", R"({"aim": [0, 1], "power": 1, "balls": [{"id": 0, "x": 0, "z": 0, "y": 1}]})",
+       "unknown field \"y\" in balls[0]"},
+      {"replay", R"({"stroke": {"velocity": [0, 0, 1], "cueBallPosition": [0, 0.79, -0.6], "spin": [0, 0],
+                    "maxPull": 4, "maxSpin": 0.15, "spinn": [0, 0]}})", "unknown field \"spinn\" in \"stroke\""},
+      {"replay", R"({"strokes": {}})", "unknown field \"strokes\""},
+      {"guide", R"({"aim": [0, 1], "aimvalue": 0.3})", "unknown field \"aimvalue\""},
+      {"ai", R"({"seeds": 3})", "unknown field \"seeds\""},
+      {"referee", R"({"mode": "Computer", "shots": [{"events": [], "timeOut": true}]})", "unknown field \"timeOut\" in shots[0]"},
+      {"referee", R"({"mode": "Computer", "shot": []})", "unknown field \"shot\""},
+      {"screens", R"({"mach": "none"})", "unknown field \"mach\""},
+      {"match --count 100001", "", "--count must be from 1 to 100000"},
+      {"bench shots --count 1000001", "", "from 1 to 1000000"},
+      {"shot", R"({"aim": [0, 1], "power": 1, "balls": [{"id": 18446744073709551615, "x": 0, "z": 0}]})",
+       "not 18446744073709551615"},
+      {"shot", R"({"aim": [0, 1], "power": 1, "balls": [{"id": -1, "x": 0, "z": 0}]})", "not -1"},
+      {"shot", R"({"aim": [0, 1], "power": 1, "trace": [18446744073709551615]})", "not 18446744073709551615"},
+      {"shot", R"({"aim": [0, 1], "power": 1, "maxSteps": 18446744073709551615})", "not 18446744073709551615"},
+      {"ai", R"({"balls": [{"id": 18446744073709551615, "x": 0, "z": 0}]})", "not 18446744073709551615"},
+      {"referee", R"({"mode": "Computer", "shots": [{"events": [["moved", 18446744073709551615]]}]})",
+       "is 18446744073709551615, not a ball"},
+  };
+  for (const RefusedCase& c : cases) {
+    const test::SimRun r = test::RunSim(c.args, c.input);
+    EXPECT_EQ(r.code, 2) << c.args << " " << c.input;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << " " << c.input << "\n" << r.err;
+  }
+}
+
+TEST(SimTool, InputsAtTheLimitsArePlayed) {
+  for (const char* ok : {R"({"aim": [0, 1], "power": 0.2, "spin": [0.7071, 0.7071]})",  // on the disc's rim
+                         R"({"aim": [0.00002, 0], "power": 0.2})",                     // just long enough
+                         R"({"balls": [{"id": 0, "x": 0, "z": -0.5}, {"id": 3, "x": 0.058, "z": -0.5}],
+                             "aim": [0, 1], "power": 0.2})"}) {                          // nearly touching
+    EXPECT_EQ(test::RunSim("shot", ok).code, 0) << ok;
+  }
 }
 
 }  // namespace
