@@ -18,6 +18,7 @@
 #include "game/core/GameInput.h"
 #include "game/core/Quaternion.h"
 #include "game/economy/InventoryManagementSystem.h"
+#include "game/economy/PlayerStatsManager.h"
 #include "game/economy/RoomData.h"
 #include "game/events/TipsAndQuotes.h"
 #include "game/match/GameManager.h"
@@ -198,7 +199,16 @@ void GameApp::StartFromCommandLine(UIManager& ui) {
     const auto list = rooms ? rooms->GetAllOnlineRoomDetailsList(OptionType::Vs) : std::vector<Room>{};
     const int roomId = list.empty() ? 1 : list.front().id;
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
-    ui.StartComputerMatch({name, 1, ""}, {"Computer", 1, ""}, roomId);
+    const int level = PlayerStatsManager::Instance().CurrentLevel();
+    if (!ui.StartComputerMatch({name, level, ""}, {"Computer", 1, ""}, roomId)) {
+      // Asked for on the command line, a refused match must not leave the game waiting on the
+      // menus: the reason is the screens' toast.
+      std::string why = ui.Overlay().View().toastText;
+      if (!list.empty()) why += " (entry fee " + std::to_string(list.front().costDetails.EntryFee) + ")";
+      std::fprintf(stderr, "orvanel: the match against the computer cannot start: %s; the wallet holds %d coins\n",
+                   why.c_str(), InventoryManagementSystem::Instance().Chips());
+      quit_ = 1;
+    }
   }
 }
 
