@@ -370,7 +370,7 @@ void GameApp::DrawMenus(UIManager& ui) {
     if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.16f, 0.62f, 0.40f, 1.0f));
     if (sdl::ui::Button(std::string(pages[i]) + "##page" + std::to_string(i))) {
       AudioController::PlayUISFX(2);
-      ui.Pager().Swipe(i);
+      ui.Pager().OnBtnPage(i);
     }
     if (current) ImGui::PopStyleColor();
     if (off) ImGui::EndDisabled();
@@ -393,6 +393,17 @@ void GameApp::DrawMenus(UIManager& ui) {
     if (playOff) ImGui::BeginDisabled();
     if (sdl::ui::Button("PLAY##pnp", 220, 50)) p.OnBtnPassNPlay();
     if (playOff) ImGui::EndDisabled();
+  } else if (pv.currentPage == MenuPages::STORE && !pv.storeText.empty()) {
+    sdl::ui::Text("Store");
+    sdl::ui::Text("Wallet " + std::to_string(InventoryManagementSystem::Instance().Chips()) + " Chips");
+    sdl::ui::WrappedText(pv.storeText);
+    if (pv.backPage >= 0) {
+      ImGui::Spacing();
+      if (sdl::ui::Button(std::string("Back to ") + pages[pv.backPage] + "##storeback", 260, 48)) {
+        AudioController::PlayUISFX(2);
+        ui.Pager().OnBtnBack();
+      }
+    }
   } else {
     sdl::ui::Text(std::string(pages[std::clamp(pv.currentPage, 0, MenuPages::COUNT - 1)]));
     sdl::ui::TextColoured("Needs an online account", 0.7f, 0.7f, 0.7f);
