@@ -373,7 +373,9 @@ bool SqliteSettingsStore::WritePending(std::string& error) {
 void SqliteSettingsStore::ReportSaveFailure(const std::string& error) {
   if (saveFailing_) return;  // said once; a store that cannot save would otherwise fill the log
   saveFailing_ = true;
-  Log().Error("Settings store: saving failed (" + error + "); changes are kept and saving is tried again");
+  Log().Error("Settings store: saving failed (" + error + ")" +
+              (readOnly_ ? "; this run's changes are kept in memory only"
+                         : "; changes are kept and saving is tried again"));
 }
 
 void SqliteSettingsStore::ReportSaveSuccess() {
@@ -385,7 +387,7 @@ void SqliteSettingsStore::ReportSaveSuccess() {
 void SqliteSettingsStore::Save() {
   if (!HasPendingWrites()) return;
   if (readOnly_) {
-    ReportSaveFailure(path_.string() + " cannot be written; changes are kept for this run only");
+    ReportSaveFailure(path_.string() + " is read-only");
     return;
   }
   if (!db_) return;
