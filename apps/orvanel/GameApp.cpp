@@ -18,6 +18,7 @@
 #include "game/core/GameInput.h"
 #include "game/core/Quaternion.h"
 #include "game/economy/InventoryManagementSystem.h"
+#include "game/economy/PlayerStatsManager.h"
 #include "game/economy/RoomData.h"
 #include "game/events/TipsAndQuotes.h"
 #include "game/match/GameManager.h"
@@ -198,7 +199,16 @@ void GameApp::StartFromCommandLine(UIManager& ui) {
     const auto list = rooms ? rooms->GetAllOnlineRoomDetailsList(OptionType::Vs) : std::vector<Room>{};
     const int roomId = list.empty() ? 1 : list.front().id;
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
-    ui.StartComputerMatch({name, 1, ""}, {"Computer", 1, ""}, roomId);
+    const int level = PlayerStatsManager::Instance().CurrentLevel();
+    if (!ui.StartComputerMatch({name, level, ""}, {"Computer", 1, ""}, roomId)) {
+      // Asked for on the command line, a refused match must not leave the game waiting on the
+      // menus: the reason is the screens' toast.
+      std::string why = ui.Overlay().View().toastText;
+      if (!list.empty()) why += " (entry fee " + std::to_string(list.front().costDetails.EntryFee) + ")";
+      std::fprintf(stderr, "orvanel: the match against the computer cannot start: %s; the wallet holds %d coins\n",
+                   why.c_str(), InventoryManagementSystem::Instance().Chips());
+      quit_ = 1;
+    }
   }
 }
 
@@ -360,7 +370,7 @@ void GameApp::DrawMenus(UIManager& ui) {
     if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.16f, 0.62f, 0.40f, 1.0f));
     if (sdl::ui::Button(std::string(pages[i]) + "##page" + std::to_string(i))) {
       AudioController::PlayUISFX(2);
-      ui.Pager().Swipe(i);
+      ui.Pager().OnBtnPage(i);
     }
     if (current) ImGui::PopStyleColor();
     if (off) ImGui::EndDisabled();
@@ -383,6 +393,17 @@ void GameApp::DrawMenus(UIManager& ui) {
     if (playOff) ImGui::BeginDisabled();
     if (sdl::ui::Button("PLAY##pnp", 220, 50)) p.OnBtnPassNPlay();
     if (playOff) ImGui::EndDisabled();
+  } else if (pv.currentPage == MenuPages::STORE && !pv.storeText.empty()) {
+    sdl::ui::Text("Store");
+    sdl::ui::Text("Wallet " + std::to_string(InventoryManagementSystem::Instance().Chips()) + " Chips");
+    sdl::ui::WrappedText(pv.storeText);
+    if (pv.backPage >= 0) {
+      ImGui::Spacing();
+      if (sdl::ui::Button(std::string("Back to ") + pages[pv.backPage] + "##storeback", 260, 48)) {
+        AudioController::PlayUISFX(2);
+        ui.Pager().OnBtnBack();
+      }
+    }
   } else {
     sdl::ui::Text(std::string(pages[std::clamp(pv.currentPage, 0, MenuPages::COUNT - 1)]));
     sdl::ui::TextColoured("Needs an online account", 0.7f, 0.7f, 0.7f);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,10 +101,14 @@ class GameConfig {
   // Encrypts the text with the cue file password and, only then, replaces the file. Any failure
   // (an empty text included) is logged as "Exception IO" and leaves the old file; returns success.
   bool SaveCueStickDataFile(std::string_view text);
-  // The decrypted cue catalogue. A file that is missing or does not decrypt (altered, truncated,
-  // another password) is recreated from the shipped catalogue, with an error in the log for one
-  // that does not decrypt; empty text when there is no catalogue at all.
-  std::string GetCueDataFile();
+  // Throws (any std::exception, its text naming the fault) when a decrypted text is not a
+  // catalogue the game can use.
+  using CueCatalogueCheck = std::function<void(std::string_view)>;
+  // The decrypted cue catalogue. A file that is missing, does not decrypt (altered, truncated,
+  // another password) or decrypts to a text that check refuses is recreated from the shipped
+  // catalogue, with an error in the log unless it was missing; empty text when there is no
+  // catalogue at all.
+  std::string GetCueDataFile(const CueCatalogueCheck& check = nullptr);
 
   // --- Camera limits ----------------------------------------------------------------------------
   // Width over height of the current screen; 16:9 when no camera is installed.

@@ -49,7 +49,7 @@ bool GameConfig::SaveCueStickDataFile(std::string_view text) {
   }
 }
 
-std::string GameConfig::GetCueDataFile() {
+std::string GameConfig::GetCueDataFile(const CueCatalogueCheck& check) {
   std::optional<std::string> message;
   try {
     message = Files().ReadText(CUE_DATA_FILE);
@@ -61,16 +61,24 @@ std::string GameConfig::GetCueDataFile() {
     return RecreateFromShipped(*this);
   }
 
+  // A file that decrypts to no usable catalogue is as broken as one that does not decrypt: both
+  // are made again, or the game would start every time without its cues.
   std::string why;
   try {
     if (auto text = EncryptionHelper::SimpleDecryptWithPassword(*message, LocalConfig::CueFilePassword())) {
-      return *text;
+      try {
+        if (check) check(*text);
+        return *text;
+      } catch (const std::exception& e) {
+        why = std::string("it holds no usable cue catalogue (") + e.what() + ")";
+      }
+    } else {
+      why = "it does not decrypt: it fails authentication (altered, truncated or written with another password)";
     }
-    why = "it fails authentication (altered, truncated or written with another password)";
   } catch (const std::exception& e) {
-    why = e.what();
+    why = std::string("it does not decrypt: ") + e.what();
   }
-  Log().Error(std::string("Cue data file ") + CUE_DATA_FILE + " does not decrypt: " + why +
+  Log().Error(std::string("Cue data file ") + CUE_DATA_FILE + " is unusable: " + why +
               "; recreating it from the shipped catalogue");
   return RecreateFromShipped(*this);
 }

@@ -113,6 +113,10 @@ CueCollections ParseCueCollections(std::string_view text) {
   return out;
 }
 
+void CheckCueCatalogue(std::string_view text) {
+  if (ParseCueCollections(text).Cues.empty()) throw CueDataError("cue catalogue.Cues lists no cue");
+}
+
 NormalizedCueData ParseNormalizedCueData(std::string_view text) {
   const json doc = ParseJson(text, "normalisation table");
   if (!doc.is_object()) throw CueDataError("normalisation table must be an object");

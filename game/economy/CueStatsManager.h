@@ -45,6 +45,9 @@ inline constexpr float MAX_CUE_SPIN = 10.0f;
 
 // Parses a cue catalogue; throws CueDataError naming the bad field.
 CueCollections ParseCueCollections(std::string_view json);
+// Throws CueDataError unless the text is a catalogue the game can play with: it parses and lists
+// at least one cue.
+void CheckCueCatalogue(std::string_view json);
 // Parses a normalisation table; throws CueDataError naming the bad field.
 NormalizedCueData ParseNormalizedCueData(std::string_view json);
 

@@ -23,9 +23,9 @@ bool BootstrapController::InitOffline(const ShippedData& data) {
     GameConfig::Instance().roomData = std::move(rooms);
     PlayerStatsManager::Instance().Build(*xp);
     if (!data.inventory.empty()) InventoryManagementSystem::Instance().Build(data.inventory);
-    // The cue collection reads the device's encrypted cue file; a missing or damaged one is made
-    // again from the shipped catalogue.
-    CueStatsManager::Instance().Init(GameConfig::Instance().GetCueDataFile());
+    // The cue collection reads the device's encrypted cue file; a missing or damaged one, or one
+    // whose catalogue does not parse, is made again from the shipped catalogue.
+    CueStatsManager::Instance().Init(GameConfig::Instance().GetCueDataFile(CheckCueCatalogue));
   } catch (const std::exception& e) {
     error_ = e.what();
     Log().Error(std::string("Offline start failed: ") + error_);

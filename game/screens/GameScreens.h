@@ -22,7 +22,8 @@ class GameManager;
 //   Scenes().Base()/Table()         which scenes are up ("UI" plus "GamePlay", "GamePlayMultiplayer"
 //                                   or "Tutorial"); OnSceneLoaded/OnSceneUnloaded build the table
 //   UI()->View()                    menu pages shown, single page (PageType), table shown
-//   UI()->Pager().View()            page 0..4, offline greying, swipe lock; Swipe(i), GoToPage(i)
+//   UI()->Pager().View()            page 0..4, offline greying, swipe lock, the store's text and
+//                                   Back; Swipe(i), OnBtnPage(i), OnBtnBack
 //   UI()->PassNPlay()->View()       the two name fields, play and Continue; Player1NameChanged...
 //   UI()->Popups().Current()/Slide() the open popup; OnPopupButtonBack
 //   UI()->Overlay().View()          loading screen, bar, quote, toast, network notice

@@ -23,6 +23,21 @@ void MultipageController::Swipe(int index) {
   GoToPage(index);
 }
 
+void MultipageController::OnBtnPage(int index) {
+  if (!view_.enabled || (view_.offline && index != MenuPages::PASS_AND_PLAY)) return;
+  GoToPage(index);
+}
+
+void MultipageController::OpenStore() {
+  const int from = view_.currentPage;
+  GoToPage(MenuPages::STORE);
+  if (from != MenuPages::STORE) view_.backPage = from;
+}
+
+void MultipageController::OnBtnBack() {
+  if (view_.currentPage == MenuPages::STORE && view_.backPage >= 0) GoToPage(view_.backPage);
+}
+
 void MultipageController::GoToPage(int index) {
   if (index < 0 || index >= MenuPages::COUNT) return;
   view_.currentPage = index;
@@ -54,6 +69,8 @@ void MultipageController::OnPageChanged(int index) {
     view_.modeButtonsEnabled = true;
   }
   view_.passAndPlayPictureVisible = index == MenuPages::PASS_AND_PLAY;
+  view_.backPage = -1;
+  view_.storeText = index == MenuPages::STORE && view_.offline ? STORE_OFFLINE_TEXT : "";
   if (hooks_.storeOpened) hooks_.storeOpened(index == MenuPages::STORE);
   if (index != MenuPages::EVENTS && hooks_.refreshEventsDot) hooks_.refreshEventsDot();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "game/screens/ScreenTypes.h"
 
@@ -14,6 +15,8 @@ struct PagerView {
   bool modeButtonsEnabled = true;  // the buttons that jump to the other modes
   bool passAndPlayPictureVisible = false;
   bool eventsDotVisible = false;
+  int backPage = -1;               // where the store's Back button leads; -1: no Back button
+  std::string storeText;           // what the store page offers, shown on it; empty elsewhere
 };
 
 // What a page change asks of the pages; every hook is optional.
@@ -31,6 +34,10 @@ struct PagerHooks {
 // online parts and holds on the pass-and-play page, the only mode that needs no connection.
 class MultipageController {
  public:
+  // Offline the store sells nothing; its page says where coins come from.
+  static constexpr const char* STORE_OFFLINE_TEXT =
+      "Coins are earned by winning matches. The store needs an online account: sign in to buy coins.";
+
   explicit MultipageController(PagerHooks hooks = {}) : hooks_(std::move(hooks)) {}
 
   // The pager starts: back on the page of the last match's mode; offline when not synchronised.
@@ -41,6 +48,14 @@ class MultipageController {
   void GoToPage(int index);
   // A swipe: refused while swiping is off.
   void Swipe(int index);
+  // A page's own button: refused while the pager is off (the tutorial); offline only the
+  // pass-and-play page is reachable, from any page.
+  void OnBtnPage(int index);
+  // A page found too few coins: the store opens, with a Back button to that page. It works
+  // offline too, where swiping is off.
+  void OpenStore();
+  // The store's Back button: to the page that opened the store.
+  void OnBtnBack();
   void SetEnabled(bool enabled) { view_.enabled = enabled; }
 
   const PagerView& View() const { return view_; }

@@ -58,7 +58,7 @@ void UIManager::OpenMenus() {
 
   if (fee_) {
     PassNPlayHooks h;
-    h.openStore = [this] { pager_.GoToPage(MenuPages::STORE); };
+    h.openStore = [this] { pager_.OpenStore(); };
     h.showLoading = [this] { overlay_.ShowLoading(); };
     h.startGameWithNames = [this](const std::string& a, const std::string& b) { StartGameWithNames(a, b); };
     h.hideMenuPages = [this] { view_.menuPagesVisible = false; };

@@ -51,4 +51,11 @@ void CentredText(std::string_view text) {
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
 }
 
+void WrappedText(std::string_view text) {
+  VisibleTexts().Record(text);
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+}
+
 }  // namespace orv::sdl::ui

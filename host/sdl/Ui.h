@@ -18,5 +18,7 @@ bool Slider(std::string_view label, float& value);
 bool InputText(std::string_view label, std::string& text, size_t maxLength);
 // A text centred in the current window.
 void CentredText(std::string_view text);
+// A text broken into lines at the current window's width.
+void WrappedText(std::string_view text);
 
 }  // namespace orv::sdl::ui

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cctype>
 #include <climits>
 #include <ctime>
 #include <thread>
@@ -17,9 +18,27 @@ std::string Message(sqlite3* db, int rc) {
   return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
 }
 
+// Only what SQLite itself calls a damaged file. "Cannot open" is a permission or a path problem
+// (a folder where the journal goes, a read-only disk): the file itself is sound.
 bool IsDamage(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// A file path as an SQLite URI ("file:" and the path, every byte outside the plain set escaped).
+std::string FileUri(const std::filesystem::path& path, const char* query) {
+  static const char* HEX = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : path.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += HEX[c >> 4];
+      uri += HEX[c & 15];
+    }
+  }
+  return uri + "?" + query;
 }
 
 // RAII for one prepared statement.
@@ -82,10 +101,26 @@ std::optional<T> Typed(const std::map<std::string, SqliteSettingsStore::Value, s
 
 SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path path) : path_(std::move(path)) {
   std::string error;
-  Open result = TryOpenWaiting(error);
+  Open result = TryOpenWaiting(Mode::ReadWrite, error);
   if (result == Open::Damaged) {
     SetAside(error);
-    result = TryOpenWaiting(error);
+    result = TryOpenWaiting(Mode::ReadWrite, error);
+  }
+  std::error_code ec;
+  if (result == Open::Failed && std::filesystem::is_regular_file(path_, ec)) {
+    // The file is there but cannot be written: the player's progress is read and shown; the
+    // run's changes stay in memory. The file is left exactly as it is.
+    const std::string writeError = error;
+    if (OpenReadOnly(error)) {
+      Log().Error("Settings store " + path_.string() + " cannot be opened for writing (" + writeError +
+                  "); its settings are read, but changes are kept for this run only");
+      return;
+    }
+    if (unreadable_) {
+      unreadable_ = false;
+      SetAside(error);
+      result = TryOpenWaiting(Mode::ReadWrite, error);
+    }
   }
   if (result != Open::Ok) {
     Log().Error("Settings store " + path_.string() + " cannot be opened (" + error +
@@ -95,6 +130,22 @@ SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path path) : path_(std
   }
 }
 
+// Reads the file without writing to it; false when even that fails (unreadable_ set when the
+// reading found it damaged). The connection is closed again: nothing will be written.
+bool SqliteSettingsStore::OpenReadOnly(std::string& error) {
+  Open result = TryOpenWaiting(Mode::ReadOnly, error);
+  if (result == Open::Failed || result == Open::Busy) result = TryOpenWaiting(Mode::Immutable, error);
+  if (result == Open::Damaged) unreadable_ = true;
+  if (result != Open::Ok) {
+    Close();
+    cache_.clear();
+    return false;
+  }
+  Close();
+  readOnly_ = true;
+  return true;
+}
+
 SqliteSettingsStore::~SqliteSettingsStore() {
   Save();
   Close();
@@ -102,19 +153,25 @@ SqliteSettingsStore::~SqliteSettingsStore() {
 
 // Another process creating the database or switching its journal can make opening fail at once
 // with "locked", without the busy handler; that is retried for the busy timeout.
-SqliteSettingsStore::Open SqliteSettingsStore::TryOpenWaiting(std::string& error) {
+SqliteSettingsStore::Open SqliteSettingsStore::TryOpenWaiting(Mode mode, std::string& error) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUSY_TIMEOUT_MS);
   Open result;
-  while ((result = TryOpen(error)) == Open::Busy && std::chrono::steady_clock::now() < deadline) {
+  while ((result = TryOpen(mode, error)) == Open::Busy && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return result;
 }
 
-SqliteSettingsStore::Open SqliteSettingsStore::TryOpen(std::string& error) {
+SqliteSettingsStore::Open SqliteSettingsStore::TryOpen(Mode mode, std::string& error) {
   Close();
   cache_.clear();
-  const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc;
+  if (mode == Mode::ReadWrite) {
+    rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  } else {
+    const std::string uri = FileUri(path_, mode == Mode::Immutable ? "immutable=1" : "mode=ro");
+    rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  }
   if (rc != SQLITE_OK) {
     error = Message(db_, rc);
     Close();
@@ -123,12 +180,23 @@ SqliteSettingsStore::Open SqliteSettingsStore::TryOpen(std::string& error) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
-  // WAL lets readers and one writer of several processes work at once; FULL syncs each commit,
-  // so a saved write survives a crash of the process or of the machine.
-  const bool ok = EnsureWal(error) && Exec("PRAGMA synchronous=FULL", error) &&
-                  Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
-                       error) &&
-                  Load(error);
+  bool ok;
+  if (mode == Mode::ReadWrite) {
+    // SQLite quietly opens a file it may not write read-only; that is a write failure.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      error = "the file is read-only";
+      Close();
+      return Open::Failed;
+    }
+    // WAL lets readers and one writer of several processes work at once; FULL syncs each
+    // commit, so a saved write survives a crash of the process or of the machine.
+    ok = EnsureWal(error) && Exec("PRAGMA synchronous=FULL", error) &&
+         Exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
+              error) &&
+         Load(error);
+  } else {
+    ok = Load(error);
+  }
   if (ok) return Open::Ok;
   const int code = sqlite3_extended_errcode(db_) & 0xff;
   const bool damaged = unreadable_ || IsDamage(code);
@@ -185,6 +253,12 @@ bool SqliteSettingsStore::Load(std::string& error) {
     }
   }
   Stmt all(db_, "SELECT key, kind, value FROM settings");
+  if (!all.ok() && sqlite3_db_readonly(db_, "main") == 1) {
+    // Read-only, the table cannot have been made: a database with no tables at all is an empty
+    // store, not a damaged one.
+    Stmt tables(db_, "SELECT count(*) FROM sqlite_master");
+    if (tables.ok() && sqlite3_step(tables.get()) == SQLITE_ROW && sqlite3_column_int(tables.get(), 0) == 0) return true;
+  }
   if (!all.ok()) {
     // A database of another shape (another program's file) is as unreadable as a damaged one.
     error = sqlite3_errmsg(db_);
@@ -296,20 +370,40 @@ bool SqliteSettingsStore::WritePending(std::string& error) {
   return true;
 }
 
+void SqliteSettingsStore::ReportSaveFailure(const std::string& error) {
+  if (saveFailing_) return;  // said once; a store that cannot save would otherwise fill the log
+  saveFailing_ = true;
+  Log().Error("Settings store: saving failed (" + error + ")" +
+              (readOnly_ ? "; this run's changes are kept in memory only"
+                         : "; changes are kept and saving is tried again"));
+}
+
+void SqliteSettingsStore::ReportSaveSuccess() {
+  if (!saveFailing_) return;
+  saveFailing_ = false;
+  Log().Info("Settings store: saving works again");
+}
+
 void SqliteSettingsStore::Save() {
-  if (!db_ || !HasPendingWrites()) return;
+  if (!HasPendingWrites()) return;
+  if (readOnly_) {
+    ReportSaveFailure(path_.string() + " is read-only");
+    return;
+  }
+  if (!db_) return;
   std::string error;
   if (Exec("BEGIN IMMEDIATE", error)) {
     if (WritePending(error) && Exec("COMMIT", error)) {
       pending_.clear();
       clearAll_ = false;
+      ReportSaveSuccess();
       return;
     }
     std::string ignored;
     Exec("ROLLBACK", ignored);
   }
   // The writes stay pending and go with the next Save.
-  Log().Error("Settings store: saving failed (" + error + "); will retry at the next save");
+  ReportSaveFailure(error);
 }
 
 std::optional<int32_t> SqliteSettingsStore::ReadStoredInt(std::string_view key, std::string& error) {
@@ -350,17 +444,18 @@ int32_t SqliteSettingsStore::IncrementInt(std::string_view key, int32_t count) {
       if (WritePending(error) && Exec("COMMIT", error)) {
         pending_.clear();
         clearAll_ = false;
+        ReportSaveSuccess();
         return value;
       }
       std::string ignored;
       Exec("ROLLBACK", ignored);
-      Log().Error("Settings store: saving failed (" + error + "); will retry at the next save");
+      ReportSaveFailure(error);
       return value;  // stays pending
     }
     std::string ignored;
     Exec("ROLLBACK", ignored);
   }
-  Log().Error("Settings store: saving failed (" + error + "); will retry at the next save");
+  ReportSaveFailure(error);
   const int32_t value = SaturatingAdd(GetInt(key).value_or(0), count);
   Put(key, value);
   return value;

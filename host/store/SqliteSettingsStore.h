@@ -16,8 +16,12 @@ namespace orv {
 // a cache loaded at opening; writes go to the cache at once and reach the file in one
 // transaction at Save (or IncrementInt, which adds atomically across processes). Several
 // processes may share the file: each writes only the keys it changed, under a busy timeout.
-// A file that is not a readable database is renamed aside (an error in the log) and a fresh
-// one started; if even that fails the store runs in memory only. Nothing here throws.
+// A file that SQLite reports as damaged (corrupt, or not a database of this shape) is renamed
+// aside (an error in the log) and a fresh one started. A file that cannot be opened for writing
+// (permissions, a folder in the way of its journal, a read-only disk) is never set aside: its
+// settings are read and the run's changes are kept in memory, with one error in the log when
+// saving first fails. With no readable file at all the store runs in memory only. Nothing here
+// throws.
 class SqliteSettingsStore final : public ISettingsStore {
  public:
   using Value = std::variant<int32_t, float, std::string>;
@@ -41,8 +45,11 @@ class SqliteSettingsStore final : public ISettingsStore {
   void Save() override;
   int32_t IncrementInt(std::string_view key, int32_t count) override;
 
-  // Whether writes reach a file (false after the file and a fresh one both failed to open).
+  // Whether writes reach a file (false when read-only, or after the file and a fresh one both
+  // failed to open).
   bool IsPersistent() const { return db_ != nullptr; }
+  // Whether the stored settings were read from a file that cannot be written.
+  bool IsReadOnly() const { return readOnly_; }
   // Where a damaged file was moved at opening; empty when none was.
   const std::filesystem::path& SetAsidePath() const { return setAside_; }
   // Whether writes are waiting for Save.
@@ -53,8 +60,14 @@ class SqliteSettingsStore final : public ISettingsStore {
 
  private:
   enum class Open { Ok, Damaged, Busy, Failed };
-  Open TryOpenWaiting(std::string& error);
-  Open TryOpen(std::string& error);
+  // ReadOnly reads the database with its journal; Immutable reads the main file alone, for a
+  // journal that cannot even be read (a folder in its place, no right to make its index).
+  enum class Mode { ReadWrite, ReadOnly, Immutable };
+  Open TryOpenWaiting(Mode mode, std::string& error);
+  Open TryOpen(Mode mode, std::string& error);
+  bool OpenReadOnly(std::string& error);
+  void ReportSaveFailure(const std::string& error);
+  void ReportSaveSuccess();
   bool EnsureWal(std::string& error);
   void Close();
   bool Load(std::string& error);
@@ -71,6 +84,8 @@ class SqliteSettingsStore final : public ISettingsStore {
   std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: delete
   bool clearAll_ = false;
   bool unreadable_ = false;
+  bool readOnly_ = false;
+  bool saveFailing_ = false;  // the last save failed and was logged; logged again only after a success
 };
 
 }  // namespace orv

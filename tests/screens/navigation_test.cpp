@@ -74,16 +74,33 @@ TEST_F(PagerFixture, StartReturnsToTheLastMatchsPage) {
 TEST_F(PagerFixture, OfflineTheStoreCanBeReachedAndLeftByTheModeButtons) {
   pager.EnterOfflineMode();
   pager.Swipe(MenuPages::ROOMS);
+  pager.OnBtnPage(MenuPages::ROOMS);
   EXPECT_EQ(pager.View().currentPage, MenuPages::PASS_AND_PLAY);
-  pager.GoToPage(MenuPages::STORE);  // the play button found too few coins
+  pager.OpenStore();  // the play button found too few coins
+  EXPECT_EQ(pager.View().currentPage, MenuPages::STORE);
   EXPECT_TRUE(pager.View().modeButtonsEnabled);
   EXPECT_FALSE(pager.View().swipeEnabled);
-  pager.GoToPage(MenuPages::PASS_AND_PLAY);
+  EXPECT_EQ(pager.View().backPage, MenuPages::PASS_AND_PLAY);
+  EXPECT_EQ(pager.View().storeText, MultipageController::STORE_OFFLINE_TEXT);
+  pager.OnBtnBack();
+  EXPECT_EQ(pager.View().currentPage, MenuPages::PASS_AND_PLAY);
   EXPECT_FALSE(pager.View().modeButtonsEnabled);
+  EXPECT_TRUE(pager.View().storeText.empty());
+  pager.OnBtnBack();  // no store open: nothing to go back from
+  EXPECT_EQ(pager.View().currentPage, MenuPages::PASS_AND_PLAY);
+
+  // Online the store reached by its own button has no Back button and no offline text.
   MultipageController online;
+  online.OnBtnPage(MenuPages::STORE);
+  EXPECT_EQ(online.View().currentPage, MenuPages::STORE);
+  EXPECT_EQ(online.View().backPage, -1);
+  EXPECT_TRUE(online.View().storeText.empty());
+  online.OpenStore();  // already there: Back would lead nowhere new
+  EXPECT_EQ(online.View().backPage, -1);
   online.SetEnabled(false);
-  online.Swipe(MenuPages::STORE);
-  EXPECT_EQ(online.View().currentPage, MenuPages::ROOMS);  // the tutorial disables the pager
+  online.Swipe(MenuPages::ROOMS);
+  online.OnBtnPage(MenuPages::ROOMS);
+  EXPECT_EQ(online.View().currentPage, MenuPages::STORE);  // the tutorial disables the pager
 }
 
 TEST(Popups, OneAtATimeAndThePauseSlidesAway) {

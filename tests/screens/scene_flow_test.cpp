@@ -180,6 +180,44 @@ TEST_F(FlowFixture, ComputerMatchRefusedWithoutTheFeeOrRoom) {
   EXPECT_TRUE(game->Scenes().Table().empty());
 }
 
+// Offline, with too few coins for pass and play, PLAY opens the store page, which says what it
+// offers and leads back: by its Back button and by the pass-and-play page's own button. Swipes and
+// the online pages stay locked, as offline everywhere.
+TEST_F(FlowFixture, OfflineShortOfCoinsTheStoreOpensAndLeadsBack) {
+  Boot(true);
+  ASSERT_TRUE(Ui().IsOffline());
+  InventoryManagementSystem::Instance().OverrideChips(0);
+  MultipageController& pager = Ui().Pager();
+  ASSERT_EQ(pager.View().currentPage, MenuPages::PASS_AND_PLAY);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "Back button" : "the page's button");
+    Ui().PassNPlay()->OnBtnPassNPlay();
+    Frames(0.1);
+    EXPECT_TRUE(game->Scenes().Table().empty()) << "no match without the fee";
+    EXPECT_EQ(InventoryManagementSystem::Instance().Chips(), 0);
+    EXPECT_EQ(pager.View().currentPage, MenuPages::STORE);
+    EXPECT_EQ(pager.View().storeText, MultipageController::STORE_OFFLINE_TEXT);
+    EXPECT_EQ(pager.View().backPage, MenuPages::PASS_AND_PLAY);
+    pager.Swipe(MenuPages::PASS_AND_PLAY);
+    pager.OnBtnPage(MenuPages::ROOMS);
+    EXPECT_EQ(pager.View().currentPage, MenuPages::STORE) << "offline the pager holds and rooms need an account";
+    if (round == 0)
+      pager.OnBtnBack();
+    else
+      pager.OnBtnPage(MenuPages::PASS_AND_PLAY);
+    EXPECT_EQ(pager.View().currentPage, MenuPages::PASS_AND_PLAY);
+    EXPECT_EQ(pager.View().backPage, -1);
+    EXPECT_TRUE(pager.View().storeText.empty());
+    EXPECT_FALSE(pager.View().swipeEnabled) << "back on pass and play, the offline lock holds";
+    EXPECT_TRUE(Ui().PassNPlay()->View().playInteractable);
+  }
+  // With the fee in the wallet the same button starts the match.
+  InventoryManagementSystem::Instance().OverrideChips(GameConfig::Instance().roomData->PracticeFee());
+  Ui().PassNPlay()->OnBtnPassNPlay();
+  Frames(0.5);
+  EXPECT_EQ(game->Scenes().Table(), "GamePlay");
+}
+
 TEST_F(FlowFixture, LeavingFromThePausePage) {
   Boot(true);
   // Against the computer: conceding opens the results with the computer as winner.

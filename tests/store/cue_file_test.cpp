@@ -5,9 +5,11 @@
 #include "game/account/EncryptionHelper.h"
 #include "game/account/GameConfig.h"
 #include "game/account/LocalConfig.h"
+#include "game/economy/CueStatsManager.h"
 #include "host/crypto/OpenSslCrypto.h"
 #include "host/headless/MemoryFiles.h"
 #include "host/headless/MemorySettingsStore.h"
+#include "host/store/DataFolder.h"
 #include "host/store/DiskFiles.h"
 #include "tests/store/TestSupport.h"
 
@@ -102,6 +104,39 @@ TEST_F(CueFileTest, DamagedFileIsRecreatedFromTheShippedCatalogue) {
     EXPECT_TRUE(log.HasError("does not decrypt"));
     EXPECT_EQ(EncryptionHelper::SimpleDecryptWithPassword(File(), LocalConfig::DEFAULT_CUE_FILE_PASSWORD), SHIPPED)
         << "the file is whole again";
+  }
+}
+
+// A file that decrypts but holds no usable catalogue (an old or foreign format, a write cut
+// short before encryption) is made again just like one that does not decrypt, so the next start
+// finds the shipped cues instead of none.
+TEST_F(CueFileTest, FileThatDecryptsToABadCatalogueIsRecreated) {
+  std::ifstream in(ShippedDataFolder() / GameConfig::SHIPPED_CUE_CATALOGUE, std::ios::binary);
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_NO_THROW(CheckCueCatalogue(shipped));
+  mem.files.shipped[GameConfig::SHIPPED_CUE_CATALOGUE] = shipped;
+
+  ASSERT_TRUE(cfg().SaveCueStickDataFile(shipped));
+  EXPECT_EQ(cfg().GetCueDataFile(CheckCueCatalogue), shipped);
+  EXPECT_TRUE(log.errors.empty()) << "a usable catalogue is kept";
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"{\"version\": 2, \"Cues\": [", "not JSON"},
+      {R"({"version": 2.0, "cues": [{"id": 1}]})", "Cues must be an array"},
+      {R"({"version": 2, "Cues": [{"cueID": 1, "cueName": "Half"}]})", "cueCategory"},
+      {R"({"version": 2, "Cues": []})", "lists no cue"},
+  };
+  for (auto [bad, why] : cases) {
+    SCOPED_TRACE(bad);
+    ASSERT_TRUE(cfg().SaveCueStickDataFile(bad));
+    log.errors.clear();
+    EXPECT_EQ(cfg().GetCueDataFile(CheckCueCatalogue), shipped);
+    EXPECT_TRUE(log.HasError("no usable cue catalogue")) << (log.errors.empty() ? "" : log.errors[0]);
+    EXPECT_TRUE(log.HasError(why)) << "the log names the fault";
+    EXPECT_EQ(EncryptionHelper::SimpleDecryptWithPassword(File(), LocalConfig::DEFAULT_CUE_FILE_PASSWORD), shipped);
+    log.errors.clear();
+    EXPECT_EQ(cfg().GetCueDataFile(CheckCueCatalogue), shipped);
+    EXPECT_TRUE(log.errors.empty()) << "the file is whole again";
   }
 }
 

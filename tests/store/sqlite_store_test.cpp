@@ -203,6 +203,115 @@ TEST_F(SqliteStoreTest, UnusableFolderRunsInMemory) {
   s.SetInt("k", 2);
   s.Save();
   EXPECT_EQ(s.IncrementInt("k", 3), 5);
+
+  // A folder in the store's place is not a damaged file: it is left where it is.
+  std::filesystem::create_directory(File());
+  log.errors.clear();
+  SqliteSettingsStore folder(File());
+  EXPECT_FALSE(folder.IsPersistent());
+  EXPECT_TRUE(folder.SetAsidePath().empty());
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
+  EXPECT_FALSE(log.HasError("damaged"));
+}
+
+// A player's store as a finished tutorial and some play leave it.
+void WriteProgress(const std::filesystem::path& file) {
+  SqliteSettingsStore s(file);
+  s.SetInt(PersistentConstants::Chips, 1234);
+  s.SetInt(PersistentConstants::CurrentLevel, 7);
+  s.SetInt(PersistentConstants::TutorialComplete, 1);
+  s.Save();
+}
+
+size_t EntriesIn(const std::filesystem::path& folder) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
+}
+
+// What a store that cannot be written must do: read the progress, set nothing aside, keep the
+// run's changes in memory and say once that saving fails. Returns what went wrong, empty if nothing.
+std::string CheckReadOnlyStore(const std::filesystem::path& file, const CapturedLog& log) {
+  std::string wrong;
+  auto expect = [&wrong](bool ok, const char* what) {
+    if (!ok) wrong += std::string(what) + "; ";
+  };
+  const size_t before = log.errors.size();
+  {
+    SqliteSettingsStore s(file);
+    expect(s.IsReadOnly(), "not read-only");
+    expect(!s.IsPersistent(), "claims to be persistent");
+    expect(s.SetAsidePath().empty(), "was set aside");
+    expect(s.GetInt(PersistentConstants::Chips) == 1234, "coins lost");
+    expect(s.GetInt(PersistentConstants::CurrentLevel) == 7, "level lost");
+    expect(s.HasKey(PersistentConstants::TutorialComplete), "tutorial mark lost");
+    expect(log.errors.size() == before + 1 && log.HasError("cannot be opened for writing"), "opening not logged once");
+    // Saves come often (every coin change); the failure is told once.
+    s.SetInt(PersistentConstants::Chips, 1000);
+    for (int i = 0; i < 5; ++i) s.Save();
+    expect(s.IncrementInt(PersistentConstants::TotalGames, 2) == 2, "increment lost");
+    expect(s.GetInt(PersistentConstants::Chips) == 1000, "change not kept in memory");
+    expect(log.errors.size() == before + 2 && log.HasError("saving failed"), "saving failure not logged exactly once");
+  }
+  expect(log.errors.size() == before + 2, "closing logged again");
+  expect(EntriesIn(file.parent_path()) <= 2, "files left beside the store");
+  return wrong;
+}
+
+// A folder at the journal's place ("settings.db-wal") makes every write fail with "cannot open",
+// for root too.
+TEST_F(SqliteStoreTest, FolderAtTheJournalOpensReadOnlyAndSetsNothingAside) {
+  WriteProgress(File());
+  std::filesystem::path wal = File();
+  wal += "-wal";
+  ASSERT_TRUE(std::filesystem::create_directory(wal)) << "the journal is folded in at closing";
+  const auto size = std::filesystem::file_size(File());
+  EXPECT_EQ(CheckReadOnlyStore(File(), log), "");
+  EXPECT_EQ(std::filesystem::file_size(File()), size);
+
+  // Once the folder is gone the store is writable again, with the progress it always had.
+  std::filesystem::remove(wal);
+  log.errors.clear();
+  SqliteSettingsStore s(File());
+  EXPECT_TRUE(s.IsPersistent());
+  EXPECT_FALSE(s.IsReadOnly());
+  EXPECT_EQ(s.GetInt(PersistentConstants::Chips), 1234) << "the read-only run's changes were not written";
+  EXPECT_TRUE(log.errors.empty());
+}
+
+// A read-only file in a read-only folder. Root writes through file modes, so when the suite runs
+// as root a child process drops to the unprivileged user "nobody" (65534) before opening; the
+// test is skipped where that is not allowed.
+TEST_F(SqliteStoreTest, ReadOnlyFileAndFolderOpenReadOnly) {
+  WriteProgress(File());
+  std::filesystem::permissions(File(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  std::filesystem::permissions(dir.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                             std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                             std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  int pipeFd[2];
+  ASSERT_EQ(pipe(pipeFd), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(pipeFd[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    const std::string wrong = CheckReadOnlyStore(File(), log);
+    if (write(pipeFd[1], wrong.data(), wrong.size()) != static_cast<ssize_t>(wrong.size())) _exit(3);
+    _exit(0);
+  }
+  close(pipeFd[1]);
+  std::string wrong;
+  char buf[256];
+  for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) wrong.append(buf, static_cast<size_t>(n));
+  close(pipeFd[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::filesystem::permissions(dir.path, std::filesystem::perms::owner_all);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop to an unprivileged user";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(wrong, "");
+  EXPECT_EQ(EntriesIn(dir.path), 1u) << "nothing set aside, no journal left";
 }
 
 TEST_F(SqliteStoreTest, HostStorageInstallsAndFlushesOnDestruction) {

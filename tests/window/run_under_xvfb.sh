@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Runs one window test of the game on a virtual display.
 #   run_under_xvfb.sh GAME CHECKER RESPONDER SCRIPT|- [--ping open|closed] [--check MODE PNG...]
-#                     [--output REGEX] -- [GAME ARGS...]
-# In SCRIPT, @OUT@ stands for the test's scratch folder; "-" runs without a script. RESPONDER
+#                     [--output REGEX] [--seeder SEEDER --setting TYPE KEY VALUE...]
+#                     [--exit CODE] [--stderr REGEX] -- [GAME ARGS...]
+# In SCRIPT, @OUT@ stands for the test's scratch folder; "-" runs without a script. SEEDER
+# (tests/window/seed_settings) writes each --setting into the game's settings.db before it
+# starts. The game must exit with CODE (0 unless --exit says otherwise); --stderr checks what it
+# wrote to standard error. RESPONDER
 # (tests/window/ping_responder) serves the computer's connectivity check on loopback and writes
 # its address into the game's config.json, so no test reaches the network: "open" (the default)
 # answers it, "closed" refuses it. Exits 77 (skipped) without Xvfb.
@@ -15,7 +19,31 @@ game=$1 checker=$2 responder=$3 script=$4
 shift 4
 ping=open
 checks=()
+seeder=
+settings=()
+expectedExit=0
+stderrRegex=
 while [[ $# -gt 0 && $1 != -- ]]; do
+  if [[ $1 == --seeder && $# -ge 2 ]]; then
+    seeder=$2
+    shift 2
+    continue
+  fi
+  if [[ $1 == --setting && $# -ge 4 ]]; then
+    settings+=("$2" "$3" "$4")
+    shift 4
+    continue
+  fi
+  if [[ $1 == --exit && $# -ge 2 ]]; then
+    expectedExit=$2
+    shift 2
+    continue
+  fi
+  if [[ $1 == --stderr && $# -ge 2 ]]; then
+    stderrRegex=$2
+    shift 2
+    continue
+  fi
   if [[ $1 == --ping ]]; then
     [[ $# -ge 2 && ( $2 == open || $2 == closed ) ]] || { echo "--ping takes open or closed"; exit 1; }
     ping=$2
@@ -51,16 +79,27 @@ if [[ ! -s $out/data/config.json ]]; then
 fi
 cat "$out/responder.txt"
 
+if [[ ${#settings[@]} -gt 0 ]]; then
+  [[ -n $seeder ]] || { echo "--setting needs --seeder"; exit 1; }
+  "$seeder" "$out/data/settings.db" "${settings[@]}" || { echo "the settings could not be written"; exit 1; }
+fi
+
 scriptArgs=()
 if [[ $script != - ]]; then
   sed "s#@OUT@#$out#g" "$script" > "$out/script.txt"
   scriptArgs=(--script "$out/script.txt")
 fi
 export SDL_AUDIODRIVER=dummy
-xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$out/data" "${scriptArgs[@]}" "$@" | tee "$out/stdout.txt"
+xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$out/data" "${scriptArgs[@]}" "$@" \
+  2>"$out/stderr.txt" | tee "$out/stdout.txt"
 rc=${PIPESTATUS[0]}
-if [[ $rc -ne 0 ]]; then
-  echo "the game exited with $rc"
+cat "$out/stderr.txt" >&2
+if [[ $rc -ne $expectedExit ]]; then
+  echo "the game exited with $rc, not $expectedExit"
+  exit 1
+fi
+if [[ -n $stderrRegex ]] && ! grep -Eq "$stderrRegex" "$out/stderr.txt"; then
+  echo "the game did not write to standard error: $stderrRegex"
   exit 1
 fi
 i=0
