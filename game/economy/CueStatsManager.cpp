@@ -114,7 +114,8 @@ CueCollections ParseCueCollections(std::string_view text) {
 }
 
 void CheckCueCatalogue(std::string_view text) {
-  if (ParseCueCollections(text).Cues.empty()) throw CueDataError("cue catalogue.Cues lists no cue");
+  // The reader refuses what the game cannot play with (no cues, no starter cue, bad fields).
+  (void)ParseCueCollections(text);
 }
 
 NormalizedCueData ParseNormalizedCueData(std::string_view text) {

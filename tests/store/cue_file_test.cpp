@@ -124,7 +124,7 @@ TEST_F(CueFileTest, FileThatDecryptsToABadCatalogueIsRecreated) {
       {"{\"version\": 2, \"Cues\": [", "not JSON"},
       {R"({"version": 2.0, "cues": [{"id": 1}]})", "Cues must be an array"},
       {R"({"version": 2, "Cues": [{"cueID": 1, "cueName": "Half"}]})", "cueCategory"},
-      {R"({"version": 2, "Cues": []})", "lists no cue"},
+      {R"({"version": 2, "Cues": []})", "at least one cue"},
   };
   for (auto [bad, why] : cases) {
     SCOPED_TRACE(bad);
