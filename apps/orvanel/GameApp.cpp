@@ -236,7 +236,7 @@ void GameApp::Update() {
   if (ui && !commandLineStarted_ && !screens_->Scenes().IsLoading()) StartFromCommandLine(*ui);
   const auto& cam = loop_->Camera();
   const bool paused = ui && ui->Popups().Current() == PopupType::PauseScreen;
-  if (table_) table_->Update(loop_->Pointer(), cam.ScreenWidth(), cam.ScreenHeight(), ui ? ui->Hud() : nullptr, paused);
+  if (table_) table_->Update(loop_->Pointer(), cam, ui ? ui->Hud() : nullptr, paused);
   screens_->Frame(loop_->Clock().DeltaTime(), &loop_->Pointer());
   // The benchmark breaks at full power as soon as the match page is up, so the frames it times
   // show balls in motion.
@@ -274,7 +274,9 @@ void GameApp::Draw(sdl::Canvas& canvas) {
     renderer_->Draw(cam, f);
   }
   loop_->EndPhase(sdl::GameLoop::Phase::Table);
-  if (ui) {
+  // The loading cover hides every page: none is drawn under it (the window's controls would be
+  // drawn after the cover and so over it).
+  if (ui && !ui->Overlay().View().loadingVisible) {
     const UIView& v = ui->View();
     if (v.singlePage == PageType::HUDScreen && ui->Hud() && table_) DrawHud(canvas, *ui);
     if (v.menuPagesVisible) DrawMenus(*ui);
@@ -297,31 +299,35 @@ void GameApp::DrawHud(sdl::Canvas& canvas, UIManager& ui) {
       r.DrawSlider(l, table_->Slider().Value(), table_->Slider().interactable);
       r.DrawSpinButton(l, GameInput::spin, v.spinButtonInteractable);
     }
-    if (v.prizeVisible) r.DrawCentreText(l, "Prize " + v.prizeText, l.height - 40.0f, 18);
-    if (v.callPotTextVisible) r.DrawCentreText(l, "Select a pocket for the 8 ball", l.height * 0.85f, 22);
+    if (v.prizeVisible) r.DrawPrize(l, "Prize " + v.prizeText);
+    if (v.callPotTextVisible) r.DrawCallPot(l, "Select a pocket for the 8 ball");
     r.DrawSpinSelector(l, hud.Spin().View());
   }
   r.DrawMatchOver(l, hud.MatchOverBanner());
-  ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x * 0.5f - 53.0f, 4.0f));
+  // No pause once the match is decided, nor under the open spin selector's dimming.
+  if (hud.MatchOverBanner().visible || hud.Spin().View().open) return;
+  const HudRect& b = l.pauseButton;
+  ImGui::SetNextWindowPos(ImVec2(b.x, b.y));
   ImGui::SetNextWindowBgAlpha(0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   ImGui::Begin("##pausebutton", nullptr, FIXED | ImGuiWindowFlags_AlwaysAutoResize);
-  if (sdl::ui::Button("II##pause", 90, 40)) hud.OnBtnPausePressed();
+  if (sdl::ui::Button("II##pause", b.w, b.h)) hud.OnBtnPausePressed();
   ImGui::End();
+  ImGui::PopStyleVar(2);
 }
 
 void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
   const auto& cam = loop_->Camera();
   const float w = cam.ScreenWidth(), h = cam.ScreenHeight();
   HudRenderer r(canvas);
-  const HudLayout l(w, h);
+  const HudLayout l(cam);
   if (ui && ui->Overlay().Banners().IsShowing()) r.DrawBanner(l, ui->Overlay().Banners().Current());
   if (ui && ui->Overlay().View().networkNoticeVisible) r.DrawNetworkNotice(l, ui->Overlay().View().networkNoticeText);
   if (AudioController* music = screens_->Music(); music && music->Popup().visible) {
     const auto& p = music->Popup();
     const std::string line = p.songName + " - " + p.artistName;
-    const float tw = canvas.MeasureText(line, 16).x + 30.0f;
-    canvas.FillRoundedRect(w - tw - 12.0f, h - 44.0f, tw, 32.0f, 10.0f, sdl::Rgba{0, 0, 0, 170});
-    canvas.Text(line, w - tw + 3.0f, h - 38.0f, 16, sdl::Rgba{230, 230, 230, 255});
+    r.DrawBoxedText(l.musicLine, line, 16, sdl::Rgba{230, 230, 230, 255});
   }
   const bool loading = !ui || ui->Overlay().View().loadingVisible;
   if (loading) {
@@ -345,11 +351,8 @@ void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
     }
   }
   if (ui && ui->Overlay().View().toastVisible) {
-    const std::string& t = ui->Overlay().View().toastText;
-    const float tw = canvas.MeasureText(t, 20).x + 40.0f;
-    const float y = ui->Overlay().View().toastAtTop ? 70.0f : h - 90.0f;
-    canvas.FillRoundedRect((w - tw) * 0.5f, y, tw, 40.0f, 12.0f, sdl::Rgba{0, 0, 0, 200});
-    canvas.Text(t, w * 0.5f, y + 9.0f, 20, sdl::Rgba{255, 255, 255, 255}, sdl::Align::Centre);
+    r.DrawBoxedText(ui->Overlay().View().toastAtTop ? l.toastTop : l.toastBottom, ui->Overlay().View().toastText, 20,
+                    sdl::Rgba{255, 255, 255, 255});
   }
 }
 

@@ -19,6 +19,41 @@ Rgba Grey(Rgba c) {
 }
 }  // namespace
 
+int HudRenderer::FitSize(const std::string& text, int size, float width, bool bold) {
+  const float tw = canvas_.MeasureText(text, size, bold).x;
+  if (tw <= width || tw <= 0.0f) return size;
+  return std::max(8, static_cast<int>(static_cast<float>(size) * width / tw));
+}
+
+void HudRenderer::DrawLabel(const HudRect& r, const std::string& text, Rgba c) {
+  const int size = FitSize(text, static_cast<int>(r.h / 1.4f), r.w, true);
+  canvas_.Text(text, r.x + r.w * 0.5f, r.y + (r.h - static_cast<float>(size) * 1.2f) * 0.5f, size, c, sdl::Align::Centre,
+               true);
+}
+
+void HudRenderer::DrawBoxedText(const HudRect& r, const std::string& text, int maxSize, Rgba c) {
+  if (text.empty()) return;
+  std::vector<std::string> lines;
+  for (size_t start = 0;;) {
+    const size_t nl = text.find('\n', start);
+    lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  const float n = static_cast<float>(lines.size());
+  int size = std::min(maxSize, static_cast<int>((r.h - 8.0f) / (1.3f * n)));
+  for (const auto& line : lines) size = std::min(size, FitSize(line, size, r.w - 20.0f, false));
+  size = std::max(8, size);
+  float w = 0.0f;
+  for (const auto& line : lines) w = std::max(w, canvas_.MeasureText(line, size).x);
+  w = std::min(r.w, w + 20.0f);
+  const float lineH = static_cast<float>(size) * 1.3f, h = std::min(r.h, lineH * n + 8.0f);
+  const float x = r.x + (r.w - w) * 0.5f, y = r.y + (r.h - h) * 0.5f;
+  canvas_.FillRoundedRect(x, y, w, h, std::min(10.0f, h * 0.3f), Rgba{0, 0, 0, 200});
+  for (size_t i = 0; i < lines.size(); ++i)
+    canvas_.Text(lines[i], x + w * 0.5f, y + 4.0f + lineH * static_cast<float>(i), size, c, sdl::Align::Centre);
+}
+
 void HudRenderer::DrawMiniBall(Vector2 at, float r, int id, float alpha, bool grey) {
   Rgba c = sdl::BallColour(id);
   c.a = A(alpha);
@@ -37,8 +72,8 @@ void HudRenderer::DrawMiniBall(Vector2 at, float r, int id, float alpha, bool gr
 }
 
 void HudRenderer::DrawPanel(const HudLayout& l, const PlayerPanelView& v, bool left, bool onTurn) {
-  const float w = l.panelWidth, h = l.panelHeight, y = 6.0f;
-  const float x = left ? 10.0f : l.width - w - 10.0f;
+  const HudRect& r = left ? l.panelLeft : l.panelRight;
+  const float w = r.w, h = r.h, x = r.x, y = r.y;
   canvas_.FillRoundedRect(x, y, w, h, h * 0.3f, Rgba{8, 12, 18, static_cast<uint8_t>(onTurn ? 215 : 170)});
   const Rgba text = v.isGray ? Rgba{150, 150, 150, 255} : Rgba{255, 255, 255, 255};
   // The picture: a disc with the name's initial, the turn ring around it.
@@ -58,20 +93,24 @@ void HudRenderer::DrawPanel(const HudLayout& l, const PlayerPanelView& v, bool l
     canvas_.FillCircle(bc, pr * 0.55f, Rgba{220, 40, 40, 255});
     canvas_.Text(v.timerText, bc.x, bc.y - pr * 0.4f, static_cast<int>(pr * 0.7f), Rgba{255, 255, 255, 255}, sdl::Align::Centre, true);
   }
-  const float tx = left ? pc.x + pr + 14.0f : pc.x - pr - 14.0f;
+  // Name and level share the room beside the picture; both shrink to fit a narrow panel.
+  const float tx = left ? pc.x + pr + 10.0f : pc.x - pr - 10.0f;
+  const float room = w - h - 12.0f;
   const sdl::Align align = left ? sdl::Align::Left : sdl::Align::Right;
-  const int nameSize = static_cast<int>(h * 0.34f);
-  canvas_.Text(v.playerName, tx, y + h * 0.08f, nameSize, text, align, true);
-  if (v.levelVisible && !v.LevelText.empty()) {
-    const float nameW = canvas_.MeasureText(v.playerName, nameSize, true).x;
-    canvas_.Text(v.LevelText, left ? tx + nameW + 10.0f : tx - nameW - 10.0f, y + h * 0.12f, static_cast<int>(h * 0.26f),
-                 v.isGray ? text : Rgba{255, 205, 70, 255}, align);
+  const bool level = v.levelVisible && !v.LevelText.empty();
+  const std::string line = level ? v.playerName + "  " + v.LevelText : v.playerName;
+  const int nameSize = FitSize(line, static_cast<int>(h * 0.34f), room, true);
+  const float nameW = canvas_.Text(v.playerName, tx, y + h * 0.08f, nameSize, text, align, true);
+  if (level) {
+    const float gap = canvas_.MeasureText("  ", nameSize, true).x;
+    canvas_.Text(v.LevelText, left ? tx + nameW + gap : tx - nameW - gap, y + h * 0.08f, nameSize,
+                 v.isGray ? text : Rgba{255, 205, 70, 255}, align, true);
   }
-  // The rack of balls still to pocket.
-  const float br = h * 0.16f;
+  // The rack of balls still to pocket: seven places across the room beside the picture.
+  const float slot = std::min(h * 0.32f + 3.0f, room / 7.0f), br = (slot - 3.0f) * 0.5f;
   for (size_t i = 0; i < v.rack.size(); ++i) {
     const RackSlot& s = v.rack[i];
-    const float off = static_cast<float>(i) * (br * 2.0f + 3.0f) + br;
+    const float off = static_cast<float>(i) * slot + br;
     const Vector2 at{left ? tx + off : tx - off, y + h * 0.72f};
     canvas_.FillCircle(at, br + 1.5f, Rgba{30, 30, 30, 255});
     if (s.visible && s.ball != BallId::None) DrawMiniBall(at, br, ToInt(s.ball), s.alpha, v.isGray);
@@ -87,16 +126,18 @@ void HudRenderer::DrawPanel(const HudLayout& l, const PlayerPanelView& v, bool l
 
 void HudRenderer::DrawBanner(const HudLayout& l, const std::string& text) {
   if (text.empty()) return;
-  const int size = std::max(18, static_cast<int>(l.ref * 0.035f));
   // A banner may carry a second line after a line break.
   const size_t nl = text.find('\n');
   const std::string a = text.substr(0, nl), b = nl == std::string::npos ? "" : text.substr(nl + 1);
-  const float w = std::max(canvas_.MeasureText(a, size, true).x, canvas_.MeasureText(b, size, true).x) + 60.0f;
-  const float h = static_cast<float>(size) * (b.empty() ? 1.9f : 3.1f);
-  canvas_.FillRoundedRect((l.width - w) * 0.5f, l.bannerY, w, h, 14.0f, Rgba{10, 14, 22, 225});
-  canvas_.Text(a, l.width * 0.5f, l.bannerY + static_cast<float>(size) * 0.4f, size, Rgba{255, 255, 255, 255}, sdl::Align::Centre, true);
-  if (!b.empty())
-    canvas_.Text(b, l.width * 0.5f, l.bannerY + static_cast<float>(size) * 1.6f, size, Rgba{255, 215, 90, 255}, sdl::Align::Centre, true);
+  const HudRect& r = l.banner;
+  int size = std::max(8, static_cast<int>(l.bannerFont));
+  size = std::min(FitSize(a, size, r.w - 40.0f, true), b.empty() ? size : FitSize(b, size, r.w - 40.0f, true));
+  const float fs = static_cast<float>(size);
+  const float w = std::min(r.w, std::max(canvas_.MeasureText(a, size, true).x, canvas_.MeasureText(b, size, true).x) + 40.0f);
+  const float h = fs * (b.empty() ? 1.9f : 3.1f);
+  canvas_.FillRoundedRect(l.width * 0.5f - w * 0.5f, r.y, w, h, std::min(14.0f, h * 0.3f), Rgba{10, 14, 22, 225});
+  canvas_.Text(a, l.width * 0.5f, r.y + fs * 0.4f, size, Rgba{255, 255, 255, 255}, sdl::Align::Centre, true);
+  if (!b.empty()) canvas_.Text(b, l.width * 0.5f, r.y + fs * 1.6f, size, Rgba{255, 215, 90, 255}, sdl::Align::Centre, true);
 }
 
 void HudRenderer::DrawMatchOver(const HudLayout& l, const MatchOverBannerView& v) {
@@ -122,8 +163,7 @@ void HudRenderer::DrawSlider(const HudLayout& l, float value, bool enabled) {
   // The handle: the butt of a cue, pulled down with the power.
   const float hy = y + std::min(h - 18.0f, v * h);
   canvas_.FillRoundedRect(x - 6, hy, w + 12, 18, 6, enabled ? Rgba{200, 170, 110, 255} : Rgba{110, 110, 110, 255});
-  canvas_.Text("POWER", x + w * 0.5f, y + h + 10.0f, 14, enabled ? Rgba{230, 230, 230, 255} : Rgba{130, 130, 130, 255},
-               sdl::Align::Centre, true);
+  DrawLabel(l.sliderLabel, "POWER", enabled ? Rgba{230, 230, 230, 255} : Rgba{130, 130, 130, 255});
 }
 
 void HudRenderer::DrawSpinButton(const HudLayout& l, Vector2 spin, bool enabled) {
@@ -132,7 +172,7 @@ void HudRenderer::DrawSpinButton(const HudLayout& l, Vector2 spin, bool enabled)
   canvas_.FillCircle(c, r + 3.0f, Rgba{10, 10, 10, 200});
   canvas_.FillCircle(c, r, enabled ? Rgba{245, 242, 230, 255} : Rgba{150, 150, 150, 255});
   canvas_.FillCircle({c.x + spin.x * r * 0.7f, c.y - spin.y * r * 0.7f}, r * 0.18f, Rgba{220, 30, 30, 255});
-  canvas_.Text("SPIN", c.x, c.y + r + 8.0f, 14, enabled ? Rgba{230, 230, 230, 255} : Rgba{130, 130, 130, 255}, sdl::Align::Centre, true);
+  DrawLabel(l.spinLabel, "SPIN", enabled ? Rgba{230, 230, 230, 255} : Rgba{130, 130, 130, 255});
 }
 
 void HudRenderer::DrawSpinSelector(const HudLayout& l, const SpinSelectorView& v) {
@@ -144,35 +184,27 @@ void HudRenderer::DrawSpinSelector(const HudLayout& l, const SpinSelectorView& v
   canvas_.Circle(c, l.spinSelectorRadius * 0.5f, Rgba{160, 160, 160, A(a)});
   // The view's points are screen pixels with the origin at the bottom-left.
   const Vector2 knob{v.knob.x, l.height - v.knob.y};
-  canvas_.FillCircle(knob, l.spinSelectorRadius * 0.14f, Rgba{220, 30, 30, A(a)});
-  canvas_.Text("Drag to choose the spin", c.x, c.y + l.spinSelectorRadius + 12.0f, 18, Rgba{255, 255, 255, A(a)}, sdl::Align::Centre);
+  canvas_.FillCircle(knob, l.spinKnobRadius, Rgba{220, 30, 30, A(a)});
+  const HudRect& lr = l.spinSelectorLabel;
+  const std::string label = "Drag to choose the spin";
+  const int size = FitSize(label, static_cast<int>(lr.h * 0.8f), lr.w, false);
+  canvas_.Text(label, lr.x + lr.w * 0.5f, lr.y + (lr.h - static_cast<float>(size) * 1.2f) * 0.5f, size, Rgba{255, 255, 255, A(a)},
+               sdl::Align::Centre);
 }
 
-void HudRenderer::DrawCentreText(const HudLayout& l, const std::string& text, float y, int size) {
-  canvas_.Text(text, l.width * 0.5f, y, size, Rgba{255, 255, 255, 255}, sdl::Align::Centre, true);
+void HudRenderer::DrawCallPot(const HudLayout& l, const std::string& text) {
+  const HudRect& r = l.callPotText;
+  const int size = FitSize(text, static_cast<int>(r.h / 1.4f), r.w, true);
+  canvas_.Text(text, r.x + r.w * 0.5f, r.y + (r.h - static_cast<float>(size) * 1.2f) * 0.5f, size, Rgba{255, 255, 255, 255},
+               sdl::Align::Centre, true);
+}
+
+void HudRenderer::DrawPrize(const HudLayout& l, const std::string& text) {
+  DrawBoxedText(l.prize, text, static_cast<int>(l.prize.h), Rgba{255, 255, 255, 255});
 }
 
 void HudRenderer::DrawNetworkNotice(const HudLayout& l, const std::string& text) {
-  if (text.empty()) return;
-  std::vector<std::string> lines;
-  for (size_t start = 0;;) {
-    const size_t nl = text.find('\n', start);
-    lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-    if (nl == std::string::npos) break;
-    start = nl + 1;
-  }
-  const int size = 18;
-  const float lineH = 24.0f;
-  float w = 0.0f;
-  for (const auto& line : lines) w = std::max(w, canvas_.MeasureText(line, size).x);
-  w += 36.0f;
-  const float h = lineH * static_cast<float>(lines.size()) + 12.0f;
-  const float y = 52.0f;
-  canvas_.FillRoundedRect((l.width - w) * 0.5f, y, w, h, 10.0f, Rgba{0, 0, 0, 200});
-  for (size_t i = 0; i < lines.size(); ++i) {
-    canvas_.Text(lines[i], l.width * 0.5f, y + 6.0f + lineH * static_cast<float>(i), size, Rgba{255, 215, 90, 255},
-                 sdl::Align::Centre);
-  }
+  DrawBoxedText(l.networkNotice, text, 18, Rgba{255, 215, 90, 255});
 }
 
 }  // namespace orv::app

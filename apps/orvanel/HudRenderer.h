@@ -27,11 +27,18 @@ class HudRenderer {
   // The spin button shows the cue ball with the chosen spin point; spin in the unit disc.
   void DrawSpinButton(const HudLayout& l, Vector2 spin, bool enabled);
   void DrawSpinSelector(const HudLayout& l, const SpinSelectorView& v);
-  void DrawCentreText(const HudLayout& l, const std::string& text, float y, int size);
-  // The connection's status under the pause button, one box for all its lines.
+  // The pocket call's instruction, the room's prize, the connection's status: each in its place.
+  void DrawCallPot(const HudLayout& l, const std::string& text);
+  void DrawPrize(const HudLayout& l, const std::string& text);
   void DrawNetworkNotice(const HudLayout& l, const std::string& text);
+  // Lines of text on a dark box, shrunk to fit the rectangle.
+  void DrawBoxedText(const HudRect& r, const std::string& text, int maxSize, sdl::Rgba c);
 
  private:
+  // The largest size up to size at which text fits width.
+  int FitSize(const std::string& text, int size, float width, bool bold);
+  // One bold line centred in the rectangle.
+  void DrawLabel(const HudRect& r, const std::string& text, sdl::Rgba c);
   void DrawMiniBall(Vector2 at, float r, int id, float alpha, bool grey);
   sdl::Canvas& canvas_;
 };

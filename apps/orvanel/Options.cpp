@@ -69,8 +69,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       const size_t x = s.find('x');
       if (x == std::string::npos) throw UsageError("--size needs WIDTHxHEIGHT, like 1280x720");
       const double w = Number(a, s.substr(0, x)), h = Number(a, s.substr(x + 1));
-      if (w < 320 || h < 240 || w > 7680 || h > 4320 || w != std::floor(w) || h != std::floor(h))
-        throw UsageError("--size must lie between 320x240 and 7680x4320");
+      if (w < 640 || h < 360 || w > 7680 || h > 4320 || w != std::floor(w) || h != std::floor(h))
+        throw UsageError("--size must lie between 640x360 and 7680x4320");
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
     } else {

@@ -139,10 +139,19 @@ void TableScene::SetUpTutorialTable() {
 }
 
 void TableScene::SetLayout(float w, float h) {
-  if (w == screenW_ && h == screenH_) return;
+  sdl::TopDownCamera camera;
+  camera.SetScreen(w, h);
+  SetLayout(camera);
+}
+
+void TableScene::SetLayout(const sdl::TopDownCamera& camera) {
+  const float w = camera.ScreenWidth(), h = camera.ScreenHeight();
+  if (w == screenW_ && h == screenH_ && camera.OrthoSize() == orthoSize_ && camera.CentreZ() == centreZ_) return;
   screenW_ = w;
   screenH_ = h;
-  layout_ = HudLayout(w, h);
+  orthoSize_ = camera.OrthoSize();
+  centreZ_ = camera.CentreZ();
+  layout_ = HudLayout(camera);
   slider_.slidingAreaHeight = layout_.sliderHeight;
   slider_.dragLength = h * 934.0f / 1600.0f;
   // The slider's press area in the pointer's space (origin bottom-left).
@@ -157,10 +166,12 @@ void TableScene::FixedStep() {
   cue_.FixedStep();
 }
 
-void TableScene::Update(const IPointer& pointer, float screenW, float screenH, HUDScreenController* hud, bool paused) {
-  SetLayout(screenW, screenH);
+void TableScene::Update(const IPointer& pointer, const sdl::TopDownCamera& camera, HUDScreenController* hud, bool paused) {
+  SetLayout(camera);
+  const float screenH = camera.ScreenHeight();
   if (hud) {
-    hud->Spin().SetLayout({layout_.spinSelector.x, screenH - layout_.spinSelector.y}, layout_.spinSelectorRadius,
+    // The knob's centre moves within the travel radius, so the whole knob stays on the ball.
+    hud->Spin().SetLayout({layout_.spinSelector.x, screenH - layout_.spinSelector.y}, layout_.spinKnobTravel,
                           {layout_.spinButton.x, screenH - layout_.spinButton.y}, layout_.spinButtonRadius * 0.7f);
   }
   if (!paused) {

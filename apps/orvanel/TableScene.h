@@ -41,7 +41,8 @@ class TableScene final : private IShotView {
   void FixedStep();
   // Per frame, before the match page: the slider, the spin button, the stick, the guide, the
   // computer. hud is the match page (null in the tutorial); controlsOn whether the page shows them.
-  void Update(const IPointer& pointer, float screenW, float screenH, HUDScreenController* hud, bool paused);
+  // The match page's layout follows the camera's screen and framing.
+  void Update(const IPointer& pointer, const sdl::TopDownCamera& camera, HUDScreenController* hud, bool paused);
   // The table with the stick and the guide; showObjects false draws the empty table.
   void Draw(sdl::TableRenderer& table, const sdl::TopDownCamera& camera, float dt, bool showObjects);
 
@@ -60,6 +61,7 @@ class TableScene final : private IShotView {
   void SetGuideVisible(bool visible) override { guideVisible_ = visible; }
   void ForceGuideRecompute() override { RayManager::ForceRecompute(); }
   void SetLayout(float w, float h);
+  void SetLayout(const sdl::TopDownCamera& camera);
   void SetUpTutorialTable();
 
   GameManager& gm_;
@@ -84,7 +86,7 @@ class TableScene final : private IShotView {
   bool autoplayStarted_ = false;
   HudLayout layout_;
   bool stickVisible_ = true, guideVisible_ = true;
-  float screenW_ = 0, screenH_ = 0;
+  float screenW_ = 0, screenH_ = 0, orthoSize_ = 0, centreZ_ = 0;
   float tutorialYaw_ = 0.0f;
   Vector3 lastPivot_{};  // where the cue's pivot stood when the guide was last worked out  // yaw of the line from the cue ball through the blue ball
 };

@@ -25,6 +25,19 @@ float DeltaAngle(float a, float b) {
 
 float ViewportDistance(Vector2 a, Vector2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// +1 when the camera shows the table as seen from above with +x a quarter turn clockwise from +z
+// (screen up +z and right +x, or right +z and down +x), -1 when it shows it mirrored (right +z and
+// up +x). A positive yaw turns +z toward +x, so it looks clockwise in the first kind of view and
+// counter-clockwise in the second.
+float ViewHandedness(const ICamera& camera, const Vector3& at) {
+  const Vector2 o = camera.WorldToViewport(at);
+  const Vector2 x = camera.WorldToViewport(at + Vector3{1.0f, 0.0f, 0.0f});
+  const Vector2 z = camera.WorldToViewport(at + Vector3{0.0f, 0.0f, 1.0f});
+  // The viewport's y points up: the z-to-x turn is clockwise when the cross product is negative.
+  const float cross = (z.x - o.x) * (x.y - o.y) - (z.y - o.y) * (x.x - o.x);
+  return cross <= 0.0f ? 1.0f : -1.0f;
+}
+
 }  // namespace
 
 StickBehaviour::StickBehaviour(Transform& pivot, BallManager& ballManager, IStickMatch& match,
@@ -99,7 +112,9 @@ Vector2 StickBehaviour::FingerViewport() const {
 float StickBehaviour::AimAngle(Vector2 fingerViewport) {
   const Vector2 f = smoother_.Add(fingerViewport);
   const Vector2 pivot = camera_->WorldToViewport(pivot_.position);
-  return det::Atan2(pivot.y - f.y, pivot.x - f.x) * det::RAD2DEG;
+  // Viewport units stretched back to the screen's shape, so that a circle the finger draws round
+  // the pivot turns the stick evenly, as far as the finger went.
+  return det::Atan2((pivot.y - f.y) * camera_->ScreenHeight(), (pivot.x - f.x) * camera_->ScreenWidth()) * det::RAD2DEG;
 }
 
 void StickBehaviour::AimHandler() {
@@ -110,7 +125,9 @@ void StickBehaviour::AimHandler() {
     // A sensitivity outside the three settings would stall or flip the aim: treat it as 1.
     const int setting = cueSensetivitySource ? cueSensetivitySource() : CueSensetivity;
     const int sens = (setting >= 1 && setting <= 3) ? setting : 1;
-    const float turn = DeltaAngle(a, initialAngle) / static_cast<float>(sens);
+    // The finger's turn on screen (counter-clockwise positive) becomes the stick's turn on screen:
+    // the pivot's yaw turns the other way round in a view that is not mirrored.
+    const float turn = DeltaAngle(a, initialAngle) * ViewHandedness(*camera_, pivot_.position) / static_cast<float>(sens);
     pivot_.rotation = NormalizeQ(pivot_.rotation * Quaternion::AngleAxisDeg(turn, Vector3::Up()));
     initialAngle = a;
   }

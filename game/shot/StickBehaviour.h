@@ -34,8 +34,8 @@ inline constexpr float HAND_SEND_INTERVAL = 0.1f;
 // Turns the player's touches into the aim, the pull and release of the cue, the placement of the
 // cue ball when it is in hand and the call of the black ball's pocket. Runs once per frame, after
 // the user interface (SliderBounds, then ForceSlider) has seen the pointer and before the guide.
-// The aim turns with the finger when the camera shows +x to the right of +z (screen up +z, right
-// +x; or screen right +z, up -x): a mirrored view would turn the stick against the finger.
+// The aim turns with the finger on screen whichever way the camera shows the table: the turn's
+// sense is taken from the camera's own projection of the table's axes.
 class StickBehaviour {
  public:
   // pivot is the cue's pivot at the cue ball (the stroke component's cueParent).

@@ -92,6 +92,10 @@ std::vector<ScriptStep> ParseScript(std::string_view text) {
       if (rest.empty()) Fail(lineNo, "'expect-text' needs the text to look for");
       s.kind = ScriptStep::Kind::ExpectText;
       s.text = std::string(rest);
+    } else if (cmd == "expect-no-text") {
+      if (rest.empty()) Fail(lineNo, "'expect-no-text' needs the text that must not show");
+      s.kind = ScriptStep::Kind::ExpectNoText;
+      s.text = std::string(rest);
     } else if (cmd == "quit") {
       want(0);
       s.kind = ScriptStep::Kind::Quit;

@@ -8,7 +8,7 @@ namespace orv::sdl {
 
 // One line of an automation script.
 struct ScriptStep {
-  enum class Kind { Wait, Frames, Press, Move, Release, Key, Screenshot, ExpectText, Quit };
+  enum class Kind { Wait, Frames, Press, Move, Release, Key, Screenshot, ExpectText, ExpectNoText, Quit };
   Kind kind = Kind::Quit;
   double seconds = 0.0;  // Wait: loop-clock seconds
   int frames = 0;        // Frames

@@ -61,6 +61,10 @@ ScriptRunner::State ScriptRunner::Frame(IScriptTarget& target, double now) {
           done = false;
         }
         break;
+      case K::ExpectNoText:
+        if (target.TextVisible(s.text))
+          Fail(s, "a visible text contains \"" + s.text + "\"; on screen: " + target.VisibleSummary());
+        break;
       case K::Quit:
         state_ = State::Quit;
         break;

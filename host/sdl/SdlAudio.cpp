@@ -1,7 +1,6 @@
 #include "host/sdl/SdlAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,61 +11,71 @@
 
 namespace orv::sdl {
 namespace {
-constexpr int MUSIC_CHANNEL = 0;
-constexpr int CHANNELS = 16;
-
-int MixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
-
 uint32_t SeedOf(const std::string& name) {
   uint32_t h = 2166136261u;  // FNV-1a: each track name gives its own tune
   for (unsigned char c : name) h = (h ^ c) * 16777619u;
   return h;
 }
+
+// Holds the audio device's thread off the mixer while the game changes what it plays.
+struct DeviceLock {
+  explicit DeviceLock(uint32_t device) : device_(device) {
+    if (device_) SDL_LockAudioDevice(device_);
+  }
+  ~DeviceLock() {
+    if (device_) SDL_UnlockAudioDevice(device_);
+  }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+  uint32_t device_;
+};
 }  // namespace
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio() : mixer_(SYNTH_RATE) {
+  const SoundId ids[] = {SoundId::BallToBall, SoundId::Cushion,   SoundId::PocketDrop, SoundId::StrokeWeak,
+                         SoundId::StrokeStrong, SoundId::MenuClick, SoundId::MenuOpen,   SoundId::TurnBegin};
+  for (SoundId id : ids) effects_[static_cast<size_t>(id)].pcm = SynthesizeEffect(id);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log().Info("Audio unavailable");
     return;
   }
-  if (Mix_OpenAudio(SYNTH_RATE, AUDIO_S16SYS, 2, 1024) != 0) {
+  // The device's own channel mixing would add with saturation: the one mixer fills the stream.
+  // No format change is allowed: SDL converts, so the mixer always writes 16-bit stereo.
+  SDL_AudioSpec want{};
+  want.freq = SYNTH_RATE;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlAudio::MixCallback;
+  want.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (device_ == 0) {
     Log().Info("Audio unavailable");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   open_ = true;
-  Mix_AllocateChannels(CHANNELS);
-  Mix_ReserveChannels(1);  // channel 0 carries the music only
-  const SoundId ids[] = {SoundId::BallToBall, SoundId::Cushion,   SoundId::PocketDrop, SoundId::StrokeWeak,
-                         SoundId::StrokeStrong, SoundId::MenuClick, SoundId::MenuOpen,   SoundId::TurnBegin};
-  for (SoundId id : ids) {
-    Sample& s = effects_[static_cast<size_t>(id)];
-    s.pcm = ToStereo16(SynthesizeEffect(id));
-    s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()), static_cast<Uint32>(s.pcm.size() * 2));
-  }
+  SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlAudio::~SdlAudio() {
   for (auto& [name, s] : tracks_)
     if (s.making.valid()) s.making.wait();  // no worker outlives the player
   if (!open_) return;
-  Mix_HaltChannel(-1);
-  for (auto& s : effects_) Release(s);
-  for (auto& [name, s] : tracks_) Release(s);
-  Mix_CloseAudio();
+  SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::Release(Sample& s) {
-  if (s.chunk) Mix_FreeChunk(s.chunk);
-  s.chunk = nullptr;
+void SdlAudio::MixCallback(void* self, uint8_t* stream, int bytes) {
+  auto* audio = static_cast<SdlAudio*>(self);
+  audio->mixer_.Mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(std::max(0, bytes)) / 4);
 }
 
 void SdlAudio::PlaySfx(SoundId id, float volume) {
   const size_t i = static_cast<size_t>(id);
-  if (!open_ || i >= effects_.size() || !effects_[i].chunk || volume <= 0.0f) return;
-  const int ch = Mix_PlayChannel(-1, effects_[i].chunk, 0);
-  if (ch >= 0) Mix_Volume(ch, MixVolume(volume));
+  if (!open_ || i >= effects_.size() || !(volume > 0.0f)) return;
+  DeviceLock lock(device_);
+  mixer_.Play(effects_[i].pcm, volume);
 }
 
 SdlAudio::Sample& SdlAudio::Track(const std::string& name) {
@@ -74,7 +83,7 @@ SdlAudio::Sample& SdlAudio::Track(const std::string& name) {
   if (it != tracks_.end()) return it->second;
   Sample& s = tracks_[name];
   const uint32_t seed = SeedOf(name);
-  s.making = std::async(std::launch::async, [seed] { return ToStereo16(SynthesizeTrack(seed, TRACK_SECONDS)); });
+  s.making = std::async(std::launch::async, [seed] { return SynthesizeTrack(seed, TRACK_SECONDS); });
   return s;
 }
 
@@ -82,8 +91,6 @@ bool SdlAudio::Ready(Sample& s) {
   if (s.making.valid()) {
     if (s.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
     s.pcm = s.making.get();
-    if (open_)
-      s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.data()), static_cast<Uint32>(s.pcm.size() * 2));
   }
   return true;
 }
@@ -106,11 +113,11 @@ void SdlAudio::Play() {
 }
 
 void SdlAudio::StartChannel() {
-  if (open_ && loaded_ && loaded_->chunk) {
-    Mix_PlayChannel(MUSIC_CHANNEL, loaded_->chunk, 0);
-    Mix_Volume(MUSIC_CHANNEL, MixVolume(volume_));
-    if (paused_) Mix_Pause(MUSIC_CHANNEL);
-  }
+  if (!open_ || !loaded_) return;
+  DeviceLock lock(device_);
+  mixer_.SetMusic(&loaded_->pcm);
+  mixer_.SetMusicVolume(volume_);
+  mixer_.SetMusicPaused(paused_);
 }
 
 void SdlAudio::Pump() {
@@ -125,26 +132,30 @@ void SdlAudio::Pause() {
   if (!playing_ || paused_) return;
   paused_ = true;
   pausedAtMs_ = SDL_GetTicks64();
-  if (open_) Mix_Pause(MUSIC_CHANNEL);
+  DeviceLock lock(device_);
+  mixer_.SetMusicPaused(true);
 }
 
 void SdlAudio::UnPause() {
   if (!playing_ || !paused_) return;
   paused_ = false;
   startedMs_ += SDL_GetTicks64() - pausedAtMs_;
-  if (open_) Mix_Resume(MUSIC_CHANNEL);
+  DeviceLock lock(device_);
+  mixer_.SetMusicPaused(false);
 }
 
 void SdlAudio::Stop() {
   playing_ = false;
   paused_ = false;
   waitingToPlay_ = false;
-  if (open_) Mix_HaltChannel(MUSIC_CHANNEL);
+  DeviceLock lock(device_);
+  mixer_.SetMusic(nullptr);
 }
 
 void SdlAudio::SetVolume(float volume) {
   volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-  if (open_) Mix_Volume(MUSIC_CHANNEL, MixVolume(volume_));
+  DeviceLock lock(device_);
+  mixer_.SetMusicVolume(volume_);
 }
 
 double SdlAudio::Length() const { return loaded_ ? static_cast<double>(TRACK_SECONDS) : 0.0; }

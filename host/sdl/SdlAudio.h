@@ -7,13 +7,12 @@
 
 #include "game/platform/Audio.h"
 #include "game/platform/Music.h"
-
-struct Mix_Chunk;
+#include "host/sdl/SoundMixer.h"
 
 namespace orv::sdl {
 
-// Sound through SDL2_mixer: the generated effects on their own channels and one music channel.
-// Music tracks are synthesised from their catalogue path (each path its own tune), so the game
+// Sound through one SDL audio device: the generated effects and the music go through one
+// SoundMixer (headroom and a limiter, so a break's many contacts never clip). Music tracks are synthesised from their catalogue path (each path its own tune), so the game
 // ships no audio files. A track is made on a worker thread (a long one takes longer than a frame)
 // and starts sounding on the first Pump after it is ready; its length is known at once. Without an
 // audio device the game runs silent but keeps the timing.
@@ -47,14 +46,15 @@ class SdlAudio final : public IAudio, public IMusicChannel {
 
  private:
   struct Sample {
-    std::vector<int16_t> pcm;
-    Mix_Chunk* chunk = nullptr;
-    std::future<std::vector<int16_t>> making;  // a track still being made
+    std::vector<float> pcm;  // mono, at SYNTH_RATE
+    std::future<std::vector<float>> making;  // a track still being made
   };
   Sample& Track(const std::string& name);
-  static void Release(Sample& s);
+  static void MixCallback(void* self, uint8_t* stream, int bytes);
 
   bool open_ = false;
+  uint32_t device_ = 0;
+  SoundMixer mixer_;
   std::array<Sample, 8> effects_{};
   std::map<std::string, Sample> tracks_;
   bool Ready(Sample& s);

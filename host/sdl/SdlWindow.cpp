@@ -24,6 +24,8 @@ bool SdlWindow::Open(const Options& o, std::string& error) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
+  // The match page is laid out for windows from this size up.
+  SDL_SetWindowMinimumSize(window_, MIN_WIDTH, MIN_HEIGHT);
   Uint32 flags = SDL_RENDERER_TARGETTEXTURE;
   if (o.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
   renderer_ = SDL_CreateRenderer(window_, -1, flags | SDL_RENDERER_ACCELERATED);

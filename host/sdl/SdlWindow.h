@@ -11,6 +11,8 @@ namespace orv::sdl {
 // The game's window and its renderer. Resizable, any aspect; 1280x720 landscape by default.
 class SdlWindow {
  public:
+  // The smallest window the game opens or can be resized to.
+  static constexpr int MIN_WIDTH = 640, MIN_HEIGHT = 360;
   struct Options {
     int width = 1280;
     int height = 720;

@@ -14,6 +14,7 @@ struct TableGeometry {
   static constexpr float RAIL = 0.09f;      // wooden rail beyond the cushion
   static constexpr float CORNER_POCKET_R = 0.052f;
   static constexpr float MIDDLE_POCKET_R = 0.048f;
+  static constexpr float POCKET_RIM = 0.012f;  // the leather rim around a pocket's hole
 
   // Pocket centres in PocketId order One..Six (index 0..5), a little outside the cushion lines.
   static std::array<Vector3, 6> PocketCentres();
@@ -21,6 +22,8 @@ struct TableGeometry {
   // end at +z toward its entrance at -z.
   static constexpr float POT_RAIL_X = -(HALF_X + CUSHION + RAIL + 0.048f);
   static constexpr float POT_RAIL_CLOSED_Z = 0.45f;
+  static constexpr float POT_RAIL_HALF_WIDTH = 0.034f;
+  static constexpr float POT_RAIL_OPEN_Z = POT_RAIL_CLOSED_Z - 16.2f * 0.057f;
 };
 
 }  // namespace orv::sdl

@@ -25,7 +25,7 @@ constexpr Rgba RAIL_CHANNEL{36, 22, 12, 255};
 constexpr float GLOW_RADIUS = 0.42f;  // the cloth's lighter centre, metres
 constexpr float SPOT_Z = 0.561f;      // the head string and the spots
 constexpr float SPOT_RADIUS = 0.006f;
-constexpr float POCKET_RIM = 0.012f;  // the leather rim around a pocket's hole
+constexpr float POCKET_RIM = G::POCKET_RIM;
 // Side of the tiles the table's picture is sorted into for drawing: smaller tiles copy fewer
 // texels but cost more triangles, each about as dear as a few hundred copied texels.
 constexpr int COVER_TILE = 16;
@@ -141,7 +141,7 @@ void TableRenderer::BuildStatic(const TopDownCamera& cam, const std::array<Vecto
   }
   // The pot rail: a dark channel below the table, closed at its +z end.
   {
-    const float rr = 0.034f, z0 = G::POT_RAIL_CLOSED_Z + rr, z1 = G::POT_RAIL_CLOSED_Z - 16.2f * 0.057f;
+    const float rr = G::POT_RAIL_HALF_WIDTH, z0 = G::POT_RAIL_CLOSED_Z + rr, z1 = G::POT_RAIL_OPEN_Z;
     const Vector2 a = Px(cam, G::POT_RAIL_X + rr, z1), b = Px(cam, G::POT_RAIL_X - rr, z0);
     canvas_.FillRoundedRect(a.x - 3, a.y - 3, b.x - a.x + 6, b.y - a.y + 6, rr * ppm + 3, WOOD_EDGE);
     canvas_.FillRoundedRect(a.x, a.y, b.x - a.x, b.y - a.y, rr * ppm, RAIL_CHANNEL);

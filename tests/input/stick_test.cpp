@@ -4,12 +4,15 @@
 
 #include "game/core/DetMath.h"
 #include "game/core/Rounding.h"
+#include "tests/input/AimDrag.h"
 #include "tests/input/InputFixture.h"
 
 namespace orv {
 namespace {
 
+using test::DragRoundPivot;
 using test::InputFixture;
+using test::ScreenDrag;
 
 class StickAim : public InputFixture {
  protected:
@@ -59,19 +62,27 @@ TEST_F(StickAim, TheSettingIsReadWhileAimingSoAChangeAppliesAtOnce) {
   EXPECT_NEAR(DragArc(), fast, 1e-3f);
 }
 
-TEST_F(StickAim, TheStickTurnsTheWayTheFingerTurnsOnScreen) {
+// Pressing ahead of the cue ball and dragging clockwise (down, on the right of a ball aimed to the
+// right) turns the aim clockwise; pressing on the stick and dragging the same way round turns it
+// the same way: the stick follows the finger round the pivot, by the finger's angle over the
+// sensitivity, in portrait and landscape views.
+TEST_F(StickAim, TheStickFollowsTheFingerRoundThePivotOnScreen) {
+  const ScreenDrag drag{[&](Vector2 p) { pointer.Down(p); }, [&](Vector2 p) { pointer.Move(p); },
+                        [&] { pointer.Up(); }, [&] { Frame(); },
+                        [&](const Vector3& w) { return camera.WorldToScreen(w); }};
   for (bool landscape : {false, true}) {
-    SCOPED_TRACE(landscape ? "landscape" : "portrait");
     camera = landscape ? TopDownCamera::FitTable(1920, 1080, true) : TopDownCamera::FitTable(1080, 1920);
-    pivot.rotation = Quaternion::FromYaw(30.0f);
-    auto screenAngle = [&] {
-      const Vector3 tip = pivot.position + Rotate(pivot.rotation, Vector3::Forward());
-      const Vector2 a = camera.WorldToScreen(pivot.position), b = camera.WorldToScreen(tip);
-      return std::atan2(b.y - a.y, b.x - a.x) * det::RAD2DEG;
-    };
-    const float before = screenAngle();
-    DragArc();  // the finger turns counter-clockwise on screen
-    EXPECT_GT(screenAngle() - before, 20.0f);
+    for (int sens : {1, 2, 3}) {
+      for (float fromAim : {0.0f, 180.0f}) {
+        for (float sweep : {-45.0f, 45.0f}) {
+          SCOPED_TRACE(testing::Message() << (landscape ? "landscape" : "portrait") << " sensitivity " << sens
+                                          << " from the aim " << fromAim << " sweep " << sweep);
+          stick.CueSensetivity = sens;
+          pivot.rotation = Quaternion::FromYaw(30.0f);
+          EXPECT_NEAR(DragRoundPivot(drag, pivot, fromAim, sweep), sweep / static_cast<float>(sens), 0.05f);
+        }
+      }
+    }
   }
 }
 

@@ -109,6 +109,14 @@ TEST(ScriptRunner, ExpectTextHoldsWhenTheTextAppearsAndFailsAfterFiveSeconds) {
     EXPECT_NE(run.Error().find("line 2"), std::string::npos);
     EXPECT_NE(run.Error().find("YOU WIN!"), std::string::npos);
   }
+  {
+    // The absence of a text is checked in the frame it is reached, without waiting.
+    ScriptRunner run(ParseScript("expect-no-text MAIN MENU\nexpect-no-text Loading"));
+    FakeTarget t;
+    t.visible = "Loading...";
+    EXPECT_EQ(run.Frame(t, 0.0), ScriptRunner::State::Failed);
+    EXPECT_NE(run.Error().find("line 2"), std::string::npos);
+  }
 }
 
 TEST(ScriptRunner, UnknownKeyFailsTheRun) {
