@@ -8,7 +8,7 @@
 #include "game/economy/RoomData.h"
 #include "game/economy/RoomFees.h"
 #include "game/match/GameManager.h"
-#include "game/match/GameManagerDisplay.h"
+#include "game/screens/GameManagerDisplay.h"
 #include "game/platform/Analytics.h"
 #include "game/platform/Device.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "game/core/Scheduler.h"
-#include "game/match/GameOverController.h"
-#include "game/match/HUDScreenController.h"
-#include "game/match/PassNPlayController.h"
-#include "game/match/TutorialController.h"
-#include "game/match/TutorialGameplay.h"
+#include "game/screens/GameOverController.h"
+#include "game/screens/HUDScreenController.h"
+#include "game/screens/PassNPlayController.h"
+#include "game/screens/TutorialController.h"
+#include "game/screens/TutorialGameplay.h"
 #include "game/online/MatchingStatus.h"
 #include "game/screens/MultipageController.h"
 #include "game/screens/OverlayManager.h"

@@ -2,7 +2,7 @@
 
 #include "game/economy/CueStatsManager.h"
 #include "game/match/GameManager.h"
-#include "game/shot/MatchBindings.h"
+#include "game/match/MatchBindings.h"
 #include "tests/input/TableFixture.h"
 
 namespace orv {

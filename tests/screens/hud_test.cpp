@@ -2,7 +2,7 @@
 
 #include "Fakes.h"
 #include "game/core/GameInput.h"
-#include "game/match/HUDScreenController.h"
+#include "game/screens/HUDScreenController.h"
 #include "game/screens/NotificationQueue.h"
 
 namespace orv::test {

@@ -3,7 +3,7 @@
 #include "Fakes.h"
 #include "game/account/GameConfig.h"
 #include "game/core/GameInput.h"
-#include "game/match/GameManagerDisplay.h"
+#include "game/screens/GameManagerDisplay.h"
 
 namespace orv::test {
 namespace {

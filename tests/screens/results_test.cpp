@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
-#include "game/match/GameOverController.h"
+#include "game/screens/GameOverController.h"
 
 namespace orv::test {
 namespace {

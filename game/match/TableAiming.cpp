@@ -1,4 +1,4 @@
-#include "game/shot/TableAiming.h"
+#include "game/match/TableAiming.h"
 
 #include "game/economy/CueStatsManager.h"
 #include "game/match/GameManager.h"

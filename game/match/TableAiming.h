@@ -4,7 +4,7 @@
 #include "game/shot/HandSprite.h"
 #include "game/shot/IMatchFlow.h"
 #include "game/shot/IStickNetwork.h"
-#include "game/shot/MatchBindings.h"
+#include "game/match/MatchBindings.h"
 #include "game/shot/RayManager.h"
 #include "game/shot/StickBehaviour.h"
 

@@ -1,4 +1,4 @@
-#include "game/match/GameOverController.h"
+#include "game/screens/GameOverController.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "game/shot/MatchBindings.h"
+#include "game/match/MatchBindings.h"
 
 #include "game/economy/CueStatsManager.h"
 #include "game/match/GameManager.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "game/core/Scheduler.h"
-#include "game/match/HUDScreenController.h"
+#include "game/screens/HUDScreenController.h"
 #include "game/match/IMatchForDisplay.h"
-#include "game/match/IResultsEconomy.h"
+#include "game/screens/IResultsEconomy.h"
 #include "game/screens/NotificationQueue.h"
 
 namespace orv {
