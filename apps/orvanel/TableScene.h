@@ -68,7 +68,6 @@ class TableScene final : private IShotView {
   CueController cue_;
   MatchCueLookSource cueLookSource_;
   CueStickProps cueProps_;  // which cue look the stick shows this turn
-  GameManagerStickMatch stickMatch_;
   StickBehaviour stick_;
   ForceSlider slider_;
   SliderBounds sliderBounds_;

@@ -16,18 +16,6 @@ AimGuideRules GuideRulesOf(const GameManager& gm) {
   return r;
 }
 
-bool GameManagerStickMatch::IsPaused() const { return gm_.isPaused; }
-bool GameManagerStickMatch::IsGameOver() const { return gm_.isGameover; }
-bool GameManagerStickMatch::Call8BallPot() const { return gm_.call8BallPot; }
-void GameManagerStickMatch::SetSelectedPocket(int index) {
-  gm_.SetSelectedPocket(index);
-  gm_.call8BallPot = false;
-}
-GameModes GameManagerStickMatch::GetGameMode() const { return gm_.GameMode; }
-bool GameManagerStickMatch::IsAIEnabled() const { return gm_.AIEnabled; }
-Players GameManagerStickMatch::CurrentTurn() const { return gm_.CurrentTurn(); }
-bool GameManagerStickMatch::IsBreak() const { return gm_.isBreak; }
-
 GameManagerGuideContext::GameManagerGuideContext(GameManager& gm, std::function<bool()> shotRunning,
                                                  std::function<float()> aimValue)
     : gm_(gm), shotRunning_(std::move(shotRunning)), aimValue_(std::move(aimValue)) {

@@ -56,7 +56,6 @@ struct GameOverHooks {
   std::function<void()> switchTableOff;  // every ball, the table and the in-match controls hidden
   std::function<void()> leaveVoiceChannel;
   std::function<void()> loadHome;
-  std::function<void()> clearRematchFlags;
   std::function<void()> resetOnlineTurn;
   std::function<void()> sendPlayAgain;
   std::function<void()> sendPlayAgainAck;

@@ -57,7 +57,7 @@ TEST_F(MatchBindings, PocketCallClosesTheRequest) {
   gm->GameMode = GameModes::PassAndPlay;
   gm->Init();
   gm->call8BallPot = true;
-  GameManagerStickMatch stickMatch(*gm);
+  IStickMatch& stickMatch = *gm;  // what the cue stick calls
   stickMatch.SetSelectedPocket(2);
   EXPECT_EQ(gm->selectedPocket, 3);
   EXPECT_FALSE(stickMatch.Call8BallPot());
