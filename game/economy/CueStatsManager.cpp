@@ -1,8 +1,6 @@
 #include "game/economy/CueStatsManager.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +8,7 @@
 #include "game/account/PersistentList.h"
 #include "game/account/PersistentManager.h"
 #include "game/platform/Backend.h"
+#include "game/platform/Files.h"
 #include "game/platform/Log.h"
 
 namespace orv {
@@ -49,12 +48,7 @@ std::vector<float> FloatArray(const json& obj, const char* name) {
   return out;
 }
 
-std::string ReadShipped(const char* file) {
-  std::ifstream in(std::string(ORVANEL_DATA_SOURCE_DIR) + "/" + file, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadShipped(const char* file) { return Files().ReadShipped(file).value_or(""); }
 }  // namespace
 
 CueCollections ParseCueCollections(std::string_view text) {

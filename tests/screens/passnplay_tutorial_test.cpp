@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "game/platform/Files.h"
 #include "game/account/GameConfig.h"
 #include "game/core/GameInput.h"
 #include "game/economy/DataCheck.h"
@@ -21,7 +22,7 @@ namespace {
 // test installs one).
 struct PassNPlayFixture : ::testing::Test {
   ScopedStore settings;
-  std::shared_ptr<RoomData> rooms = RoomManagerFactory::Create(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "RoomData.json"));
+  std::shared_ptr<RoomData> rooms = RoomManagerFactory::Create(ReadShippedTable("RoomData.json"));
   EconomyPassAndPlayFee fee{rooms};
   int storeOpened = 0;
   std::vector<std::pair<std::string, std::string>> started;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "game/platform/Files.h"
 #include "game/account/GameConfig.h"
 #include "game/economy/DataCheck.h"
 #include "game/economy/InventoryManagementSystem.h"
@@ -15,14 +16,13 @@ namespace orv::test {
 namespace {
 
 ShippedData Shipped() {
-  const std::string dir = ORVANEL_DATA_SOURCE_DIR;
-  return {ReadDataFile(dir, "RoomData.json"), ReadDataFile(dir, "XPData.json"), ReadDataFile(dir, "Inventory.json")};
+  return {ReadShippedTable("RoomData.json"), ReadShippedTable("XPData.json"), ReadShippedTable("Inventory.json")};
 }
 
 std::vector<MusicData> Music() {
   std::vector<MusicData> tracks;
   std::string error;
-  ParseMusicCatalogue(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "Music.json"), tracks, error);
+  ParseMusicCatalogue(ReadShippedTable("Music.json"), tracks, error);
   return tracks;
 }
 
@@ -314,7 +314,7 @@ namespace {
 // the shipped catalogue, and the player's chosen cue is the current one.
 TEST_F(FlowFixture, OfflineStartReadsTheCueFile) {
   ScopedMemoryFiles files;
-  files.files.shipped["CueSticksData.json"] = ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "CueSticksData.json");
+  files.files.shippedFolder = ORVANEL_DATA_SOURCE_DIR;
   InstallOpenSslCrypto();
   settings.store.SetString("ActiveCueID", "3");
   settings.store.SetString("CurrentCueIDs", "1,3");
