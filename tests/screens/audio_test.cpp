@@ -15,8 +15,8 @@ std::vector<MusicData> Tracks(int n) {
 }
 
 struct AudioFixture : ::testing::Test {
-  ScopedStore settings;
-  ManualClock clock;
+  ScopedMemorySettingsStore settings;
+  ManualClock clock = SixtyHzClock();
   Scheduler sched{clock};
   FakeMusic music;
   RecordingAudio sfx;

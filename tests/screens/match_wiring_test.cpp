@@ -21,9 +21,9 @@ struct MatchWiring : ::testing::Test {
     return *GameManager::Instance();
   }
 
-  ScopedStore settings;
+  ScopedMemorySettingsStore settings;
   GameManager& gm = FreshController();
-  ManualClock clock;
+  ManualClock clock = SixtyHzClock();
   Scheduler sched{clock};
   NotificationQueue banners{sched};
   GameManagerDisplay view{gm};

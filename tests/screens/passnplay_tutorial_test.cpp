@@ -21,7 +21,7 @@ namespace {
 // The page on the real wallet, the shipped room catalogue and the backend (unreachable unless a
 // test installs one).
 struct PassNPlayFixture : ::testing::Test {
-  ScopedStore settings;
+  ScopedMemorySettingsStore settings;
   std::shared_ptr<RoomData> rooms = RoomManagerFactory::Create(ReadShippedTable("RoomData.json"));
   EconomyPassAndPlayFee fee{rooms};
   int storeOpened = 0;
@@ -156,8 +156,8 @@ struct FakePointer : IPointer {
 };
 
 struct TutorialFixture : ::testing::Test {
-  ScopedStore settings;
-  ManualClock clock;
+  ScopedMemorySettingsStore settings;
+  ManualClock clock = SixtyHzClock();
   Scheduler sched{clock};
   int graphics = 2;
   int homeLoads = 0;
@@ -179,8 +179,8 @@ struct TutorialFixture : ::testing::Test {
   void TearDown() override { TutorialManager::Reset(); }
   void Frames(double seconds, const IPointer* ptr = nullptr) {
     RunFor(clock, sched, seconds, [&] {
-      play->Update(clock.dt, ptr);
-      page->Update(clock.dt);
+      play->Update(clock.DeltaTime(), ptr);
+      page->Update(clock.DeltaTime());
     });
   }
 };
@@ -242,7 +242,7 @@ TEST_F(TutorialFixture, EndScreenWaitsBehindTheCoverForTheQualityCheck) {
   page->BeginBtnPressed();
   play->OnTutorialComplete();
   RunFor(clock, sched, 3.1, [&] {
-    play->Update(clock.dt, nullptr);
+    play->Update(clock.DeltaTime(), nullptr);
     page->Update(0.0f);  // no real time passes: the check keeps running
   });
   EXPECT_TRUE(page->View().loadingCoverVisible);

@@ -46,8 +46,8 @@ struct FakeBackend : IResultsBackend {
 };
 
 struct ResultsFixture : ::testing::Test {
-  ScopedStore settings;
-  ManualClock clock;
+  ScopedMemorySettingsStore settings;
+  ManualClock clock = SixtyHzClock();
   Scheduler sched{clock};
   FakeMatch match;
   NotificationQueue banners{sched};

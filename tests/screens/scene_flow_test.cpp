@@ -28,8 +28,8 @@ std::vector<MusicData> Music() {
 
 // The whole screen flow on a manual clock, with the real match controller, settings and economy.
 struct FlowFixture : ::testing::Test {
-  ScopedStore settings;
-  ManualClock clock;
+  ScopedMemorySettingsStore settings;
+  ManualClock clock = SixtyHzClock();
   std::unique_ptr<GameScreens> game;
 
   void SetUp() override {
@@ -48,11 +48,11 @@ struct FlowFixture : ::testing::Test {
     Frames(0.2);
   }
   void Frames(double seconds) {
-    const double end = clock.now + seconds;
-    while (clock.now < end - 1e-9) {
-      clock.now += 1.0 / 60.0;
-      clock.dt = 1.0f / 60.0f;
-      game->Frame(clock.dt, nullptr);
+    const double end = clock.Now() + seconds;
+    while (clock.Now() < end - 1e-9) {
+      clock.Advance(1.0 / 60.0);
+      clock.SetDeltaTime(1.0f / 60.0f);
+      game->Frame(clock.DeltaTime(), nullptr);
     }
   }
   UIManager& Ui() { return *game->UI(); }
