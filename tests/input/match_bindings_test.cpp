@@ -3,7 +3,7 @@
 #include "game/economy/CueStatsManager.h"
 #include "game/match/GameManager.h"
 #include "game/match/MatchBindings.h"
-#include "tests/input/TableFixture.h"
+#include "tests/support/TableFixture.h"
 
 namespace orv {
 namespace {
