@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "game/platform/Files.h"
 #include "game/core/Enums.h"
 #include "game/economy/AchievementManager.h"
 #include "game/economy/DataCheck.h"
@@ -19,10 +20,9 @@ using namespace orv;
 
 struct Tables {
   Tables() {
-    const std::string dir = ORVANEL_DATA_SOURCE_DIR;
-    PlayerStatsManager::Instance().Build(*XPDataFactory::Create(ReadDataFile(dir, "XPData.json")));
-    AchievementManager::Instance().Init(ReadDataFile(dir, "AchievementsData.json"));
-    rooms = RoomManagerFactory::Create(ReadDataFile(dir, "RoomData.json"));
+    PlayerStatsManager::Instance().Build(*XPDataFactory::Create(ReadShippedTable("XPData.json")));
+    AchievementManager::Instance().Init(ReadShippedTable("AchievementsData.json"));
+    rooms = RoomManagerFactory::Create(ReadShippedTable("RoomData.json"));
     room = *rooms->GetOnlineRoomDetails(2);
     match.players[0] = {7, 7, 0, BallType::Solid, {BallId::Ball1, BallId::Ball2, BallId::Ball8}, true};
     match.players[1] = {3, 0, 3, BallType::Stripe, {BallId::Ball9}, false};

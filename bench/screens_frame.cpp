@@ -4,8 +4,8 @@
 
 #include "game/core/Scheduler.h"
 #include "game/match/GameManager.h"
-#include "game/match/GameManagerDisplay.h"
-#include "game/match/HUDScreenController.h"
+#include "game/screens/GameManagerDisplay.h"
+#include "game/screens/HUDScreenController.h"
 #include "game/screens/NotificationQueue.h"
 #include "game/platform/SettingsStore.h"
 #include "host/headless/ManualClock.h"

@@ -7,6 +7,7 @@
 
 #include "game/account/EncryptionHelper.h"
 #include "game/account/LocalConfig.h"
+#include "game/platform/Files.h"
 #include "host/crypto/OpenSslCrypto.h"
 
 namespace orv {
@@ -14,12 +15,7 @@ namespace {
 
 // The shipped catalogue, or a stand-in of 40 cues while none is shipped.
 std::string Catalogue() {
-  std::ifstream f(std::string(ORVANEL_DATA_SOURCE_DIR) + "/CueSticksData.json", std::ios::binary);
-  if (f) {
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  if (auto shipped = Files().ReadShipped("CueSticksData.json")) return *shipped;
   std::string json = R"({"version":1.0,"cues":[)";
   for (int i = 1; i <= 40; ++i) {
     if (i > 1) json += ",";

@@ -25,6 +25,10 @@ struct RegisterCommand {
 
 const std::vector<CommandInfo>& Commands();
 
+// The folder of the shipped data tables: --data DIR, else the one found next to the program or
+// in the source tree. main installs it as the process-wide file storage's shipped side.
+const std::string& ShippedFolder();
+
 // Thrown by command code for bad input; main prints the message and exits 2.
 struct BadInput : std::runtime_error {
   using std::runtime_error::runtime_error;

@@ -6,16 +6,19 @@
 #include "apps/orvanel-sim/Command.h"
 #include "game/core/DataError.h"
 #include "game/economy/DataCheck.h"
+#include "host/headless/MemoryFiles.h"
 
 namespace orv::sim {
 namespace {
 
 int RunData(const std::vector<std::string>& args, std::istream&, std::ostream& out, std::ostream&) {
   if (args.empty() || args[0] != "check" || args.size() > 2)
-    throw BadInput("usage: orvanel-sim data check [DIR] (DIR defaults to the source tree's data folder)");
-  const std::string dir = args.size() == 2 ? args[1] : std::string(ORVANEL_DATA_SOURCE_DIR);
+    throw BadInput("usage: orvanel-sim data check [DIR] (DIR defaults to the shipped data folder, --data)");
+  const std::string dir = args.size() == 2 ? args[1] : ShippedFolder();
+  MemoryFiles files;
+  files.shippedFolder = dir;
   try {
-    const auto checked = CheckDataFolder(dir);
+    const auto checked = CheckShippedTables(files);
     out << nlohmann::json{{"dir", dir}, {"checked", checked}, {"ok", true}}.dump() << "\n";
     return 0;
   } catch (const DataError& e) {

@@ -47,7 +47,7 @@ json SlotJson(const ResultSlot& s) {
 
 int RunScreens(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream&) {
   if (args.size() > 1) throw BadInput("usage: orvanel-sim screens [DIR] < {\"match\":\"passAndPlay\",...}");
-  const std::string dir = args.empty() ? std::string(ORVANEL_DATA_SOURCE_DIR) : args[0];
+  const std::string dir = args.empty() ? ShippedFolder() : args[0];
   const json req = ReadObject(in);
   RejectUnknownFields(req, {"match", "winner", "tutorialComplete"}, "the input");
   const bool tutorialDone = BoolField(req, "tutorialComplete", true);

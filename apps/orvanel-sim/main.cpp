@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "apps/orvanel-sim/Command.h"
+#include "host/headless/MemoryFiles.h"
+#include "host/store/DataFolder.h"
 
 namespace orv::sim {
 namespace {
@@ -17,13 +19,34 @@ RegisterCommand::RegisterCommand(std::string name, std::string summary, CommandF
 }
 const std::vector<CommandInfo>& Commands() { return Registry(); }
 
+namespace {
+std::string g_shippedFolder;
+}
+const std::string& ShippedFolder() { return g_shippedFolder; }
+
 }  // namespace orv::sim
 
 int main(int argc, char** argv) {
   using namespace orv::sim;
   std::vector<std::string> args(argv + 1, argv + argc);
+  std::string dataOverride;
+  if (!args.empty() && args[0] == "--data") {
+    if (args.size() < 2 || args[1].empty()) {
+      std::cerr << "orvanel-sim: --data needs a folder\n";
+      return 2;
+    }
+    dataOverride = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  // Shipped tables come from the data folder through the file storage; nothing the tool does
+  // is kept, so the data-folder side lives in memory.
+  orv::MemoryFiles files;
+  files.shippedFolder = orv::ShippedDataFolder(dataOverride);
+  g_shippedFolder = files.shippedFolder.string();
+  orv::SetFiles(&files);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::cout << "usage: orvanel-sim COMMAND [ARGS]\n";
+    std::cout << "usage: orvanel-sim [--data DIR] COMMAND [ARGS]\n"
+              << "  --data DIR  read the shipped data tables from DIR\n";
     for (const auto& c : Commands()) std::cout << "  " << c.name << "  " << c.summary << "\n";
     return args.empty() ? 2 : 0;
   }

@@ -4,9 +4,7 @@
 #include <imgui.h>
 
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "apps/orvanel/HudRenderer.h"
 #include "game/account/GameConfig.h"
@@ -28,17 +26,12 @@
 #include "game/table/TableLayout.h"
 #include "host/sdl/TextLog.h"
 #include "host/sdl/Ui.h"
-#include "host/store/DataFolder.h"
+#include "game/platform/Files.h"
 
 namespace orv::app {
 namespace {
 
-std::string ReadShipped(const char* name) {
-  std::ifstream in(ShippedDataFolder() / name, std::ios::binary);
-  std::ostringstream ss;
-  if (in) ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadShipped(const char* name) { return Files().ReadShipped(name).value_or(""); }
 
 bool IsTableScene(const std::string& name) {
   return name == Scenes::GAMEPLAY || name == Scenes::GAMEPLAY_MULTIPLAYER || name == Scenes::TUTORIAL;

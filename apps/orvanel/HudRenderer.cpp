@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/match/HUDScreenController.h"
+#include "game/screens/HUDScreenController.h"
 #include "game/match/PlayerController.h"
 #include "game/match/SpinSelector.h"
 #include "host/sdl/TableRenderer.h"

@@ -19,6 +19,7 @@ double Number(const std::string& option, const std::string& text) {
 std::string UsageText() {
   return "usage: orvanel [options]\n"
          "  --data-dir DIR            keep settings and files in DIR\n"
+         "  --data DIR                read the shipped data tables from DIR\n"
          "  --vs-computer             start a match against the computer\n"
          "  --pass-and-play N1 N2     start a pass-and-play match between N1 and N2\n"
          "  --speed K                 run the game's clock K times faster (0.1 to 100)\n"
@@ -43,6 +44,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--data-dir") {
       o.dataDir = value("a folder");
       if (o.dataDir.empty()) throw UsageError("--data-dir needs a folder");
+    } else if (a == "--data") {
+      o.shippedDir = value("a folder");
+      if (o.shippedDir.empty()) throw UsageError("--data needs a folder");
     } else if (a == "--vs-computer") {
       o.vsComputer = true;
     } else if (a == "--pass-and-play") {

@@ -8,6 +8,7 @@ namespace orv::app {
 // The command line of the game.
 struct Options {
   std::string dataDir;          // --data-dir: settings, the cue file and logs; empty: the default folder
+  std::string shippedDir;       // --data: the shipped data tables; empty: next to the program or the source tree
   bool vsComputer = false;      // --vs-computer: straight into a match against the computer
   bool passAndPlay = false;     // --pass-and-play NAME1 NAME2: straight into a pass-and-play match
   std::string name1, name2;

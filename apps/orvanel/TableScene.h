@@ -10,11 +10,11 @@
 #include "game/core/Quaternion.h"
 #include "game/core/Random.h"
 #include "game/match/GameManager.h"
-#include "game/match/HUDScreenController.h"
+#include "game/screens/HUDScreenController.h"
 #include "game/shot/CueController.h"
 #include "game/shot/ForceSlider.h"
 #include "game/shot/HandSprite.h"
-#include "game/shot/MatchBindings.h"
+#include "game/match/MatchBindings.h"
 #include "game/shot/RayManager.h"
 #include "game/shot/StickBehaviour.h"
 #include "game/table/BallManager.h"
@@ -70,7 +70,6 @@ class TableScene final : private IShotView {
   CueController cue_;
   MatchCueLookSource cueLookSource_;
   CueStickProps cueProps_;  // which cue look the stick shows this turn
-  GameManagerStickMatch stickMatch_;
   StickBehaviour stick_;
   ForceSlider slider_;
   SliderBounds sliderBounds_;

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   // The data folder first: a folder that cannot be made is reported before any window opens.
   std::unique_ptr<HostStorage> storage;
   try {
-    storage = std::make_unique<HostStorage>(options.dataDir);
+    storage = std::make_unique<HostStorage>(options.dataDir, options.shippedDir);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvanel: cannot use the data folder: %s\n", e.what());
     return 1;

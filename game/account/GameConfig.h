@@ -26,8 +26,8 @@ class GameConfig {
   static void ResetInstance();
 
   // --- Run-time configuration -----------------------------------------------------------------
-  std::shared_ptr<RoomData> roomData;        // set by InitRoom
-  std::shared_ptr<EventsManager> eventData;  // set by InitEvents
+  std::shared_ptr<RoomData> roomData;        // set by the start-up (Bootstrap)
+  std::shared_ptr<EventsManager> eventData;  // set by LoadEventCatalogue (events)
   bool isInternetConnected = true;           // last connectivity check
   bool isGameLoaded = false;                 // start-up has finished once
   bool isInGame = false;                     // a match is being played
@@ -51,11 +51,6 @@ class GameConfig {
   // While false the stored table size is not applied to the camera.
   static inline bool shouldEnableTableSize = false;
 
-  // Builds the room catalogue from the room JSON text (defined with RoomData, game/economy).
-  void InitRoom(std::string_view json);
-  // Builds the event catalogue from the events JSON text, then InitViewedEvents (defined with
-  // EventsManager, game/events).
-  void InitEvents(std::string_view json);
   // Sets currentEvents to the catalogue's ids in date order and viewdEvents to the non-empty
   // ids stored in "ViewedEvents" (both cleared first).
   void InitViewedEvents(const std::vector<std::string>& eventIdsByDate);

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "game/account/EncryptionHelper.h"
-#include "game/ai/AIDependencies.h"
 #include "game/platform/Files.h"
 #include "game/platform/Log.h"
 

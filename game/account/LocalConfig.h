@@ -4,12 +4,15 @@
 
 namespace orv {
 
+// Address of the page the connectivity check asks for when the configuration names none.
+inline constexpr const char* DEFAULT_PING_URL = "http://example.com/";
+
 // The game's own configuration file in the data folder ("config.json", a JSON object), for
 // values that are not player settings. Missing file or field: the default. A file that does not
 // parse, or a value of the wrong form, is reported in the log and the default is used.
 //   cueFilePassword  text of at least 12 characters: the password of the encrypted cue file.
 //   pingUrl          http:// or https:// address: the page the computer opponent's
-//                    connectivity check asks for (default DEFAULT_PING_URL of game/ai).
+//                    connectivity check asks for (default DEFAULT_PING_URL).
 class LocalConfig {
  public:
   static constexpr const char* FILE_NAME = "config.json";

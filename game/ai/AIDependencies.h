@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/account/LocalConfig.h"
 #include "game/core/CallbackList.h"
 #include "game/core/Enums.h"
 #include "game/core/Transform.h"
@@ -50,9 +51,6 @@ class IAIOnline {
   // The local player forfeits: status PlayerQuit, the computer wins, disconnect.
   virtual void SuicideWithAI() = 0;
 };
-
-// Address of the page the connectivity check asks for; a setting with this default.
-inline constexpr const char* DEFAULT_PING_URL = "http://example.com/";
 
 // Everything AIInput works with. balls, cueParent and match are required; the others may be null
 // (no clock: the turn sequence cannot run; no http: no connectivity check, always connected).

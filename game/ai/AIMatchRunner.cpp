@@ -15,7 +15,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/GameProperties.h"
 #include "game/shot/CueController.h"
-#include "game/shot/MatchBindings.h"
+#include "game/match/MatchBindings.h"
 #include "game/shot/RayManager.h"
 #include "game/table/BallManager.h"
 #include "game/table/CollisionDetection.h"

@@ -2,7 +2,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/platform/Engine.h"
+#include "game/core/Clock.h"
 
 namespace orv {
 

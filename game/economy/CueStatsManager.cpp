@@ -1,9 +1,7 @@
 #include "game/economy/CueStatsManager.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +10,7 @@
 #include "game/account/PersistentManager.h"
 #include "game/core/Rounding.h"
 #include "game/platform/Backend.h"
+#include "game/platform/Files.h"
 #include "game/platform/Log.h"
 
 namespace orv {
@@ -68,12 +67,7 @@ std::vector<float> FloatArray(const json& obj, const char* name, float low, bool
   return out;
 }
 
-std::string ReadShipped(const char* file) {
-  std::ifstream in(std::string(ORVANEL_DATA_SOURCE_DIR) + "/" + file, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadShipped(const char* file) { return Files().ReadShipped(file).value_or(""); }
 }  // namespace
 
 CueCollections ParseCueCollections(std::string_view text) {

@@ -1,7 +1,6 @@
 #include "game/economy/DataCheck.h"
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "game/audio/MusicCatalogue.h"
 #include "game/core/DataError.h"
@@ -12,6 +11,7 @@
 #include "game/economy/XPData.h"
 #include "game/events/TipsAndQuotes.h"
 #include "game/table/TableLayout.h"
+#include "game/platform/Files.h"
 
 namespace orv {
 namespace {
@@ -52,19 +52,17 @@ const std::vector<ShippedTable>& ShippedTables() {
   return tables;
 }
 
-std::string ReadDataFile(const std::string& dir, const std::string& file) {
-  std::ifstream in(dir + "/" + file, std::ios::binary);
-  if (!in) throw DataError(file, "", "cannot be read from " + dir);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw DataError(file, "", "cannot be read from " + dir);
-  return text.str();
-}
-
-std::vector<std::string> CheckDataFolder(const std::string& dir) {
+std::vector<std::string> CheckShippedTables(const IFileStorage& files) {
   std::vector<std::string> checked;
   for (const auto& table : ShippedTables()) {
-    table.check(ReadDataFile(dir, table.file), table.file);
+    std::optional<std::string> text;
+    try {
+      text = files.ReadShipped(table.file);
+    } catch (const FileError& e) {
+      throw DataError(table.file, "", e.what());
+    }
+    if (!text) throw DataError(table.file, "", "is not in the shipped data");
+    table.check(*text, table.file);
     checked.push_back(table.file);
   }
   return checked;

@@ -6,6 +6,8 @@
 
 namespace orv {
 
+class IFileStorage;
+
 // One shipped data table: its file name in the data folder and the parser that validates it
 // (throws DataError naming the file and the field).
 struct ShippedTable {
@@ -16,11 +18,8 @@ struct ShippedTable {
 // Every table the game ships.
 const std::vector<ShippedTable>& ShippedTables();
 
-// Reads and validates every shipped table in dir; returns the files checked in order. Throws
-// DataError for a missing or unreadable file or a table that does not parse.
-std::vector<std::string> CheckDataFolder(const std::string& dir);
-
-// Reads a whole text file; throws DataError naming file when it cannot be read.
-std::string ReadDataFile(const std::string& dir, const std::string& file);
+// Reads every shipped table from files and validates it; returns the files checked in order.
+// Throws DataError for a table that is missing, cannot be read or does not parse.
+std::vector<std::string> CheckShippedTables(const IFileStorage& files);
 
 }  // namespace orv

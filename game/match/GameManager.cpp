@@ -74,9 +74,6 @@ void GameManager::Dispose() {
   isTutorialOn = false;
   call8BallPot = false;
   AIEnabled = false;
-  iAmHost = false;
-  PlayWithFrnd = false;
-  ChallengeAccepted = false;
   spinCount = 0;
   tournamentLB.clear();
   turnInfo_.reset();

@@ -40,17 +40,6 @@ class GameManager : public IMatchFlow, public IStickMatch {
   bool isTournament = false;
   std::string TournamentId;
   std::string tournamentLB;
-  bool iAmHost = false;
-  bool PlayWithFrnd = false;
-  bool ChallengeAccepted = false;
-  std::string ChallengeRoom;
-  bool loadForPlayAgain = false;
-  std::string PlayAgainRoomName;
-  int playAgainRoomId = 0;
-  bool iWillJoinRoom = false;
-  bool CrossRoomMatch = false;
-  bool disableAiCompletely = false;
-  int disableAiAfterLevel = 100;
 
   // ---- Rule state of the match ----
   bool isBreak = false;                   // the next judged shot is the break
@@ -165,8 +154,6 @@ class GameManager : public IMatchFlow, public IStickMatch {
   bool IsTournament() const { return isTournament; }
   const std::string& TournamentID() const { return TournamentId; }
   const std::string& TournamentLeaderboard() const { return tournamentLB; }
-  // A rematch is being set up.
-  bool PlayAgain() const { return loadForPlayAgain; }
   // The verdict of the last judged shot.
   const Rule& LastRule() const { return lastRule_; }
   // The player on this device in an online or computer match (the person is PlayerOne against the computer).

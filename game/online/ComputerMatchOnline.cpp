@@ -1,7 +1,6 @@
 #include "game/online/ComputerMatchOnline.h"
 
 #include "game/match/GameManager.h"
-#include "game/screens/UIManager.h"
 
 namespace orv {
 

@@ -5,7 +5,6 @@
 namespace orv {
 
 class GameManager;
-class UIManager;
 
 // The online layer's side of a match against the computer, which has no room and no real-time
 // connection: the computer's connectivity check reports through it. Its status shows as the
@@ -14,7 +13,7 @@ class UIManager;
 // One per match; both references must outlive it.
 class ComputerMatchOnline final : public IAIOnline {
  public:
-  ComputerMatchOnline(UIManager& ui, GameManager& gm) : ui_(ui), gm_(gm) {}
+  ComputerMatchOnline(IMatchingFeedback& ui, GameManager& gm) : ui_(ui), gm_(gm) {}
 
   // Status ReConnect, shown ("Reconnecting..."); ignored once the match is over.
   void ShowReconnecting() override;
@@ -27,7 +26,7 @@ class ComputerMatchOnline final : public IAIOnline {
   MatchingStatus Status() const { return status_; }
 
  private:
-  UIManager& ui_;
+  IMatchingFeedback& ui_;
   GameManager& gm_;
   MatchingStatus status_ = MatchingStatus::None;
   bool disconnected_ = false;

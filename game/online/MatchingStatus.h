@@ -37,4 +37,12 @@ std::string_view MatchingStatusText(MatchingStatus status);
 // (no text, or MatchFound, whose text is never shown).
 std::string_view NetworkNoticeText(MatchingStatus status);
 
+// Where a status is shown to the player: the screens' network notice.
+class IMatchingFeedback {
+ public:
+  virtual ~IMatchingFeedback() = default;
+  // Shows the status's notice; None clears it.
+  virtual void RaiseFeedback(MatchingStatus status) = 0;
+};
+
 }  // namespace orv

@@ -29,4 +29,10 @@ IFileStorage& Files() {
   return *g_files;
 }
 
+std::string ReadShippedTable(std::string_view name) {
+  auto text = Files().ReadShipped(name);
+  if (!text) throw FileError("shipped table \"" + std::string(name) + "\" is missing");
+  return std::move(*text);
+}
+
 }  // namespace orv

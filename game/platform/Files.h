@@ -43,4 +43,9 @@ void CheckSafeFileName(std::string_view name);
 void SetFiles(IFileStorage* files);
 IFileStorage& Files();
 
+// Whole content of a table shipped with the game, through the installed storage: the one door
+// by which the game, the tools and the tests read shipped data. FileError naming the table when
+// it is not shipped (or no storage is installed).
+std::string ReadShippedTable(std::string_view name);
+
 }  // namespace orv

@@ -5,7 +5,7 @@
 
 #include "game/audio/AudioController.h"
 #include "game/core/Scheduler.h"
-#include "game/match/EconomyAdapters.h"
+#include "game/screens/EconomyAdapters.h"
 #include "game/screens/Bootstrap.h"
 #include "game/screens/SceneFlow.h"
 #include "game/screens/UIManager.h"

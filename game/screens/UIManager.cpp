@@ -8,7 +8,7 @@
 #include "game/economy/RoomData.h"
 #include "game/economy/RoomFees.h"
 #include "game/match/GameManager.h"
-#include "game/match/GameManagerDisplay.h"
+#include "game/screens/GameManagerDisplay.h"
 #include "game/platform/Analytics.h"
 #include "game/platform/Device.h"
 
@@ -233,10 +233,6 @@ void UIManager::OpenResults(Players winner, double seconds) {
     }
   };
   h.loadHome = [this] { LoadHome(); };
-  h.clearRematchFlags = [this] {
-    gm_.loadForPlayAgain = false;
-    gm_.iWillJoinRoom = false;
-  };
   const bool settle = gm_.GameMode == GameModes::PlayOnline;
   results_ = std::make_unique<GameOverController>(scheduler_, *matchView_, overlay_.Banners(),
                                                   settle ? economy_ : nullptr, backend_, std::move(h));

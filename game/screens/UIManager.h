@@ -4,11 +4,11 @@
 #include <string>
 
 #include "game/core/Scheduler.h"
-#include "game/match/GameOverController.h"
-#include "game/match/HUDScreenController.h"
-#include "game/match/PassNPlayController.h"
-#include "game/match/TutorialController.h"
-#include "game/match/TutorialGameplay.h"
+#include "game/screens/GameOverController.h"
+#include "game/screens/HUDScreenController.h"
+#include "game/screens/PassNPlayController.h"
+#include "game/screens/TutorialController.h"
+#include "game/screens/TutorialGameplay.h"
 #include "game/online/MatchingStatus.h"
 #include "game/screens/MultipageController.h"
 #include "game/screens/OverlayManager.h"
@@ -55,7 +55,7 @@ struct UIHooks {
 // menus back afterwards. It creates each match's display, results page and tutorial with the
 // table scene and drops them with it. The window draws the View() structs of the controllers it
 // hands out and routes buttons to their OnBtn... methods.
-class UIManager {
+class UIManager final : public IMatchingFeedback {
  public:
   static constexpr float HOME_WAIT_SECONDS = 2.0f;
   static constexpr float HOME_LOAD_WAIT_SECONDS = 1.0f;
@@ -85,7 +85,7 @@ class UIManager {
   void InitSinglePage(PageType page);
   // Shows a connection status as the network notice: its text, or nothing (cleared) for the
   // statuses without one and for MatchFound.
-  void RaiseFeedback(MatchingStatus status);
+  void RaiseFeedback(MatchingStatus status) override;
 
   // Per frame: scene loading, the match display and the tutorial.
   void Update(float frameSeconds, const IPointer* pointer);

@@ -1,12 +1,11 @@
 #include "game/table/TableLayout.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "game/core/VectorMath.h"
+#include "game/platform/Files.h"
 
 namespace orv {
 namespace {
@@ -147,16 +146,19 @@ TableLayout TableLayout::Parse(std::string_view text) {
   return t;
 }
 
-TableLayout TableLayout::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw TableLayoutError("cannot read table layout " + path);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str());
+TableLayout TableLayout::LoadShipped(std::string_view name) {
+  std::optional<std::string> text;
+  try {
+    text = Files().ReadShipped(name);
+  } catch (const FileError& e) {
+    throw TableLayoutError("cannot read table layout " + std::string(name) + ": " + e.what());
+  }
+  if (!text) throw TableLayoutError("cannot read table layout " + std::string(name) + ": not shipped");
+  return Parse(*text);
 }
 
 const TableLayout& TableLayout::Default() {
-  static const TableLayout layout = Load(std::string(ORVANEL_DATA_SOURCE_DIR) + "/TableLayout.json");
+  static const TableLayout layout = LoadShipped("TableLayout.json");
   return layout;
 }
 

@@ -31,9 +31,10 @@ struct TableLayout {
 
   // Parses and checks a layout text; throws TableLayoutError with the reason.
   static TableLayout Parse(std::string_view json);
-  // Reads and parses a layout file; throws TableLayoutError.
-  static TableLayout Load(const std::string& path);
-  // The shipped layout (data/TableLayout.json), loaded once.
+  // Reads a shipped layout table through the installed file storage and parses it; throws
+  // TableLayoutError.
+  static TableLayout LoadShipped(std::string_view name);
+  // The shipped layout (TableLayout.json), loaded once.
   static const TableLayout& Default();
 
   // One set-up per ball, in id order, standing on the rack.

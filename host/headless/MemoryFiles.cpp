@@ -1,5 +1,8 @@
 #include "host/headless/MemoryFiles.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace orv {
 
 bool MemoryFiles::Exists(std::string_view name) const {
@@ -24,9 +27,16 @@ void MemoryFiles::Remove(std::string_view name) {
 }
 std::optional<std::string> MemoryFiles::ReadShipped(std::string_view name) const {
   CheckSafeFileName(name);
-  auto it = shipped.find(name);
-  if (it == shipped.end()) return std::nullopt;
-  return it->second;
+  if (auto it = shipped.find(name); it != shipped.end()) return it->second;
+  if (shippedFolder.empty()) return std::nullopt;
+  const std::filesystem::path path = shippedFolder / name;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in || in.bad()) throw FileError("cannot read " + path.string());
+  return text.str();
 }
 
 }  // namespace orv

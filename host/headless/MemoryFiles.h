@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -6,8 +7,10 @@
 
 namespace orv {
 
-// In-memory file storage for unit tests: data-folder files and shipped tables in two maps.
-// failWrites makes every write fail as a full disk would.
+// In-memory file storage for unit tests and the headless tools: data-folder files and shipped
+// tables in two maps; a shipped table that is not in the map is read from shippedFolder when one
+// is set (the tools and the tests read the real shipped data so). failWrites makes every write
+// fail as a full disk would.
 class MemoryFiles final : public IFileStorage {
  public:
   std::string DataFolder() const override { return "/memory"; }
@@ -19,6 +22,7 @@ class MemoryFiles final : public IFileStorage {
 
   std::map<std::string, std::string, std::less<>> files;
   std::map<std::string, std::string, std::less<>> shipped;
+  std::filesystem::path shippedFolder;
   bool failWrites = false;
   int writeCount = 0;
 };

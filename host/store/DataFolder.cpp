@@ -26,8 +26,15 @@ std::filesystem::path ResolveDataFolder(const std::string& overrideDir) {
   return std::filesystem::absolute(dir, ec);
 }
 
-std::filesystem::path ShippedDataFolder() {
+std::filesystem::path ShippedDataFolder(const std::string& overrideDir) {
+  if (!overrideDir.empty()) return overrideDir;
   if (const char* env = std::getenv("ORVANEL_SHIPPED_DATA"); env && *env) return env;
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path beside = program.parent_path() / "data";
+    if (std::filesystem::is_regular_file(beside / "TableLayout.json", ec)) return beside;
+  }
   return ORVANEL_DATA_SOURCE_DIR;
 }
 

@@ -8,8 +8,9 @@ namespace orv {
 // else ~/.local/share/orvanel. Created when missing; FileError when that fails.
 std::filesystem::path ResolveDataFolder(const std::string& overrideDir = "");
 
-// Where the shipped data tables are read from: $ORVANEL_SHIPPED_DATA when set, else the source
-// tree's data/ folder this build was made from.
-std::filesystem::path ShippedDataFolder();
+// Where the shipped data tables are read from: overrideDir when given (--data), else
+// $ORVANEL_SHIPPED_DATA when set, else a data/ folder next to the program (an installed game),
+// else the source tree's data/ folder this build was made from.
+std::filesystem::path ShippedDataFolder(const std::string& overrideDir = "");
 
 }  // namespace orv

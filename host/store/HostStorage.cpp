@@ -14,10 +14,15 @@ void FlushAtExit() {
 }
 }  // namespace
 
-HostStorage::HostStorage(const std::string& dataDirOverride)
+HostStorage::HostStorage(const std::string& dataDirOverride, const std::string& shippedDirOverride)
     : dataFolder(ResolveDataFolder(dataDirOverride)),
-      files(dataFolder, ShippedDataFolder()),
-      settings(dataFolder / SETTINGS_FILE) {
+      files(dataFolder, ShippedDataFolder(shippedDirOverride)),
+      settings(dataFolder / SETTINGS_FILE),
+      previousFiles_(nullptr) {
+  try {
+    previousFiles_ = &Files();
+  } catch (const FileError&) {
+  }
   SetFiles(&files);
   SetSettingsStore(&settings);
   g_current = this;
@@ -29,7 +34,7 @@ HostStorage::~HostStorage() {
   if (g_current == this) g_current = nullptr;
   settings.Save();
   if (SettingsStore() == &settings) SetSettingsStore(nullptr);
-  SetFiles(nullptr);
+  SetFiles(previousFiles_);
 }
 
 }  // namespace orv

@@ -12,9 +12,9 @@ namespace orv {
 // host calls Flush when the game pauses or quits; destruction and exit() flush too.
 class HostStorage {
  public:
-  // dataDirOverride: the --data-dir value, empty for the default folder. FileError when the
-  // folder cannot be made.
-  explicit HostStorage(const std::string& dataDirOverride = "");
+  // dataDirOverride: the --data-dir value, empty for the default folder; shippedDirOverride: the
+  // --data value, empty for ShippedDataFolder's default. FileError when the folder cannot be made.
+  explicit HostStorage(const std::string& dataDirOverride = "", const std::string& shippedDirOverride = "");
   ~HostStorage();
   HostStorage(const HostStorage&) = delete;
   HostStorage& operator=(const HostStorage&) = delete;
@@ -27,6 +27,9 @@ class HostStorage {
   const std::filesystem::path dataFolder;
   DiskFiles files;
   SqliteSettingsStore settings;
+
+ private:
+  IFileStorage* previousFiles_;
 };
 
 }  // namespace orv

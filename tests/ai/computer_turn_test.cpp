@@ -12,7 +12,7 @@
 #include "game/platform/Log.h"
 #include "game/platform/SettingsStore.h"
 #include "game/shot/CueController.h"
-#include "game/shot/MatchBindings.h"
+#include "game/match/MatchBindings.h"
 #include "game/shot/RayManager.h"
 #include "game/shot/StickBehaviour.h"
 #include "game/table/BallManager.h"

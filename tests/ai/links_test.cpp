@@ -6,7 +6,7 @@
 #include "game/core/GameInput.h"
 #include "game/core/VectorMath.h"
 #include "game/match/GameManager.h"
-#include "game/shot/MatchBindings.h"
+#include "game/match/MatchBindings.h"
 #include "game/shot/RayManager.h"
 #include "game/table/BallManager.h"
 #include "tests/ai/AITestTable.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/platform/Files.h"
 #include "game/account/PersistentConstants.h"
 #include "game/economy/CueStatsManager.h"
 #include "game/economy/DataCheck.h"
@@ -15,7 +16,7 @@ class CueStats : public EconomyTest {
  protected:
   void SetUp() override {
     EconomyTest::SetUp();
-    catalogue = ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "CueSticksData.json");
+    catalogue = ReadShippedTable("CueSticksData.json");
   }
   std::string Key(const char* k) { return store.GetString(k).value_or("<absent>"); }
   std::vector<int> Ids(const std::vector<Cue>& list) {

@@ -9,6 +9,8 @@
 #include "game/core/DataError.h"
 #include "game/economy/DataCheck.h"
 #include "tests/support/SimRun.h"
+#include "game/platform/Files.h"
+#include "host/headless/MemoryFiles.h"
 
 namespace orv::test {
 namespace {
@@ -16,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string Shipped(const std::string& file) { return ReadDataFile(ORVANEL_DATA_SOURCE_DIR, file); }
+std::string Shipped(const std::string& file) { return ReadShippedTable(file); }
 
 // A copy of the shipped folder for one test (tests run as parallel processes), removed after.
 struct DataCopy {
@@ -31,7 +33,7 @@ struct DataCopy {
 };
 
 TEST(DataCheck, ShippedTablesAllValidate) {
-  const auto checked = CheckDataFolder(ORVANEL_DATA_SOURCE_DIR);
+  const auto checked = CheckShippedTables(Files());
   EXPECT_EQ(checked.size(), ShippedTables().size());
 }
 
@@ -112,10 +114,27 @@ TEST(DataCheck, EachBrokenTableIsRefusedNamingTheFileAndField) {
   }
 }
 
-TEST(DataCheck, AMissingFileIsRefused) {
-  const DataCopy copy("missing");
-  fs::remove(copy.dir / "TableLayout.json");
-  EXPECT_THROW(CheckDataFolder(copy.dir.string()), DataError);
+TEST(DataCheck, ABrokenCopyNamesTheFileAndField) {
+  MemoryFiles copy;
+  for (const auto& t : ShippedTables()) copy.shipped[t.file] = ReadShippedTable(t.file);
+
+  auto doc = nlohmann::json::parse(copy.shipped["AchievementsData.json"]);
+  doc["Achievements"][4].erase("achievementReward");
+  copy.shipped["AchievementsData.json"] = doc.dump();
+  try {
+    CheckShippedTables(copy);
+    ADD_FAILURE() << "accepted a table without a required field";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.Source(), "AchievementsData.json");
+    EXPECT_EQ(e.Field(), "Achievements[4].achievementReward");
+  }
+  copy.shipped.erase("XPData.json");
+  try {
+    CheckShippedTables(copy);
+    ADD_FAILURE() << "accepted a missing table";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.Source(), "XPData.json");
+  }
 }
 
 // The tool on a folder whose first room list is empty: the check and the headless screens both

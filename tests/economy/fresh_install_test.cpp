@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/platform/Files.h"
 #include "game/economy/DataCheck.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/RoomFees.h"
@@ -13,11 +14,10 @@ class FreshInstall : public EconomyTest {
  protected:
   void SetUp() override {
     EconomyTest::SetUp();
-    const std::string dir = ORVANEL_DATA_SOURCE_DIR;
-    PlayerStatsManager::Instance().Build(*XPDataFactory::Create(ReadDataFile(dir, "XPData.json")));
-    AchievementManager::Instance().Init(ReadDataFile(dir, "AchievementsData.json"));
-    InventoryManagementSystem::Instance().Build(ReadDataFile(dir, "Inventory.json"));
-    rooms = RoomManagerFactory::Create(ReadDataFile(dir, "RoomData.json"));
+    PlayerStatsManager::Instance().Build(*XPDataFactory::Create(ReadShippedTable("XPData.json")));
+    AchievementManager::Instance().Init(ReadShippedTable("AchievementsData.json"));
+    InventoryManagementSystem::Instance().Build(ReadShippedTable("Inventory.json"));
+    rooms = RoomManagerFactory::Create(ReadShippedTable("RoomData.json"));
   }
   std::shared_ptr<RoomData> rooms;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/platform/Files.h"
 #include "game/account/PersistentConstants.h"
 #include "game/core/DataError.h"
 #include "game/economy/DataCheck.h"
@@ -128,7 +129,7 @@ TEST(XPDataFactory, BadTablesNameTheField) {
 }
 
 TEST(ShippedLevels, ClimbTakesWeeksAndHasSixLeagues) {
-  const XPData data(XPDataFactory::Parse(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "XPData.json"), "XPData.json"));
+  const XPData data(XPDataFactory::Parse(ReadShippedTable("XPData.json"), "XPData.json"));
   const auto& ranks = data.Root().ranks;
   ASSERT_GE(ranks.name.size(), 6u);
   // A busy day is about forty matches at the best room's win XP.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/account/PersistentConstants.h"
-#include "game/economy/MatchOutcomeFrom.h"
+#include "game/match/MatchOutcomeFrom.h"
 #include "game/economy/RoomData.h"
 #include "game/events/EventsManager.h"
 #include "game/match/GameManager.h"
@@ -207,7 +207,7 @@ TEST_F(OverrideDataTest, DispatchesEachKindOfPair) {
 }  // namespace
 }  // namespace orv::test
 
-#include "game/economy/MatchOutcomeFrom.h"
+#include "game/match/MatchOutcomeFrom.h"
 #include "game/match/GameManager.h"
 
 namespace orv::test {

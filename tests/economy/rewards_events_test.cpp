@@ -5,6 +5,7 @@
 #include "game/core/DataError.h"
 #include "game/core/DateTimeHelper.h"
 #include "game/economy/InventoryManagementSystem.h"
+#include "game/events/EventCatalogue.h"
 #include "game/events/EventsManager.h"
 #include "tests/economy/EconomyFixture.h"
 
@@ -118,7 +119,7 @@ TEST(EventCatalogue, BadFilesKeepThePreviousCatalogue) {
   ScopedMemorySettingsStore settings;
   GameConfig::ResetInstance();
   auto& config = GameConfig::Instance();
-  config.InitEvents(CATALOGUE);
+  LoadEventCatalogue(config, CATALOGUE);
   ASSERT_TRUE(config.eventData);
   EXPECT_EQ(config.currentEvents, (std::vector<std::string>{"weekly", "early", "late"}));
   const std::pair<const char*, const char*> bad[] = {
@@ -136,7 +137,7 @@ TEST(EventCatalogue, BadFilesKeepThePreviousCatalogue) {
     } catch (const DataError& e) {
       EXPECT_EQ(e.Field(), field) << e.what();
     }
-    config.InitEvents(json);
+    LoadEventCatalogue(config, json);
     EXPECT_NE(config.eventData->GetEventDetailsForId("late"), nullptr);
     EXPECT_NE(EventsManagerFactory::Instance()->GetEventDetailsForId("late"), nullptr);
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/platform/Files.h"
 #include "game/account/PersistentConstants.h"
 #include "game/core/DataError.h"
 #include "game/economy/CoinText.h"
@@ -76,9 +77,9 @@ class WalletTest : public EconomyTest {
 };
 
 TEST_F(WalletTest, FreshInstallAffordsTheFirstRooms) {
-  wallet.Build(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "Inventory.json"));
+  wallet.Build(ReadShippedTable("Inventory.json"));
   const RoomData rooms(
-      RoomManagerFactory::Parse(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "RoomData.json"), "RoomData.json"));
+      RoomManagerFactory::Parse(ReadShippedTable("RoomData.json"), "RoomData.json"));
   const auto vs = rooms.GetAllOnlineRoomDetailsList(OptionType::Vs);
   ASSERT_GE(vs.size(), 2u);
   EXPECT_GE(wallet.Chips(), vs[1].costDetails.EntryFee);
@@ -152,7 +153,7 @@ TEST_F(WalletTest, PrizeGoesToWalletStatisticsAndBackend) {
 
 TEST_F(WalletTest, PassAndPlayFee) {
   const RoomData rooms(
-      RoomManagerFactory::Parse(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "RoomData.json"), "RoomData.json"));
+      RoomManagerFactory::Parse(ReadShippedTable("RoomData.json"), "RoomData.json"));
   const int32_t fee = rooms.PracticeFee();
   ASSERT_GT(fee, 0);
   int started = 0, storeOpened = 0;
@@ -181,7 +182,7 @@ TEST_F(WalletTest, PassAndPlayFee) {
 
 TEST(RoomCatalogue, QueriesOnTheShippedRooms) {
   const RoomData rooms(
-      RoomManagerFactory::Parse(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "RoomData.json"), "RoomData.json"));
+      RoomManagerFactory::Parse(ReadShippedTable("RoomData.json"), "RoomData.json"));
   const auto vs = rooms.GetAllOnlineRoomDetailsList(OptionType::Vs);
   const auto tour = rooms.GetAllOnlineRoomDetailsList(OptionType::Tournament);
   ASSERT_EQ(tour.size(), 4u);

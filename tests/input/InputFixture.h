@@ -13,7 +13,7 @@
 #include "host/headless/ManualClock.h"
 #include "host/headless/ScriptedPointer.h"
 #include "host/headless/TopDownCamera.h"
-#include "tests/input/TableFixture.h"
+#include "tests/support/TableFixture.h"
 
 namespace orv::test {
 

@@ -6,7 +6,7 @@
 #include "game/core/VectorMath.h"
 #include "game/shot/AimGuide.h"
 #include "game/shot/RayManager.h"
-#include "tests/input/TableFixture.h"
+#include "tests/support/TableFixture.h"
 
 namespace orv {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "game/economy/CueStatsManager.h"
 #include "game/match/GameManager.h"
-#include "game/shot/MatchBindings.h"
-#include "tests/input/TableFixture.h"
+#include "game/match/MatchBindings.h"
+#include "tests/support/TableFixture.h"
 
 namespace orv {
 namespace {
@@ -57,7 +57,7 @@ TEST_F(MatchBindings, PocketCallClosesTheRequest) {
   gm->GameMode = GameModes::PassAndPlay;
   gm->Init();
   gm->call8BallPot = true;
-  GameManagerStickMatch stickMatch(*gm);
+  IStickMatch& stickMatch = *gm;  // what the cue stick calls
   stickMatch.SetSelectedPocket(2);
   EXPECT_EQ(gm->selectedPocket, 3);
   EXPECT_FALSE(stickMatch.Call8BallPot());

@@ -8,7 +8,7 @@
 #include "game/shot/CueController.h"
 #include "game/shot/CurrentCueValues.h"
 #include "game/shot/ForceSlider.h"
-#include "game/shot/TableAiming.h"
+#include "game/match/TableAiming.h"
 #include "game/table/CollisionDetection.h"
 #include "game/table/TableLayout.h"
 #include "host/headless/ManualClock.h"

@@ -11,67 +11,31 @@
 #include "game/platform/Engine.h"
 #include "game/platform/Music.h"
 #include "game/platform/SettingsStore.h"
+#include "host/headless/ManualClock.h"
+#include "host/headless/MemorySettingsStore.h"
 
 namespace orv::test {
 
-// The loop's clock, moved by hand.
-struct ManualClock : IClock {
-  double now = 0.0;
-  float dt = 1.0f / 60.0f;
-  long long frames = 0;
-  double Now() const override { return now; }
-  float DeltaTime() const override { return dt; }
-  long long FrameCount() const override { return frames; }
-};
+// The headless loop clock at 60 frames a second, before its first frame.
+inline ManualClock SixtyHzClock() {
+  ManualClock clock;
+  clock.SetDeltaTime(1.0f / 60.0f);
+  return clock;
+}
 
 // Advances the clock frame by frame, updating the scheduler (and an optional per-frame step).
 template <typename F>
 void RunFor(ManualClock& clock, Scheduler& s, double seconds, F perFrame, double dt = 1.0 / 60.0) {
-  const double end = clock.now + seconds;
-  while (clock.now < end - 1e-9) {
-    clock.now += dt;
-    clock.dt = static_cast<float>(dt);
-    ++clock.frames;
+  const double end = clock.Now() + seconds;
+  while (clock.Now() < end - 1e-9) {
+    clock.Advance(dt);
+    clock.SetDeltaTime(static_cast<float>(dt));
+    clock.SetFrameCount(clock.FrameCount() + 1);
     s.Update();
     perFrame();
   }
 }
 inline void RunFor(ManualClock& clock, Scheduler& s, double seconds) { RunFor(clock, s, seconds, [] {}); }
-
-struct MemoryStore : ISettingsStore {
-  std::map<std::string, int32_t, std::less<>> ints;
-  std::map<std::string, float, std::less<>> floats;
-  std::map<std::string, std::string, std::less<>> strings;
-  template <typename M>
-  static auto Find(const M& m, std::string_view k) -> std::optional<typename M::mapped_type> {
-    auto it = m.find(k);
-    if (it == m.end()) return std::nullopt;
-    return it->second;
-  }
-  std::optional<int32_t> GetInt(std::string_view k) const override { return Find(ints, k); }
-  std::optional<float> GetFloat(std::string_view k) const override { return Find(floats, k); }
-  std::optional<std::string> GetString(std::string_view k) const override { return Find(strings, k); }
-  void SetInt(std::string_view k, int32_t v) override { ints[std::string(k)] = v; }
-  void SetFloat(std::string_view k, float v) override { floats[std::string(k)] = v; }
-  void SetString(std::string_view k, std::string_view v) override { strings[std::string(k)] = std::string(v); }
-  bool HasKey(std::string_view k) const override {
-    return ints.find(k) != ints.end() || floats.find(k) != floats.end() || strings.find(k) != strings.end();
-  }
-  void DeleteKey(std::string_view k) override {
-    if (auto it = ints.find(k); it != ints.end()) ints.erase(it);
-    if (auto it = floats.find(k); it != floats.end()) floats.erase(it);
-    if (auto it = strings.find(k); it != strings.end()) strings.erase(it);
-  }
-  void DeleteAll() override { ints.clear(), floats.clear(), strings.clear(); }
-  void Save() override {}
-};
-
-// Installs a fresh in-memory settings store for the test's lifetime.
-struct ScopedStore {
-  MemoryStore store;
-  ScopedStore() { SetSettingsStore(&store); }
-  ~ScopedStore() { SetSettingsStore(nullptr); }
-};
 
 struct RecordingAudio : IAudio {
   std::vector<std::pair<SoundId, float>> played;

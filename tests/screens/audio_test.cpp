@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "game/platform/Files.h"
 #include "game/audio/AudioController.h"
 #include "game/economy/DataCheck.h"
 
@@ -14,8 +15,8 @@ std::vector<MusicData> Tracks(int n) {
 }
 
 struct AudioFixture : ::testing::Test {
-  ScopedStore settings;
-  ManualClock clock;
+  ScopedMemorySettingsStore settings;
+  ManualClock clock = SixtyHzClock();
   Scheduler sched{clock};
   FakeMusic music;
   RecordingAudio sfx;
@@ -161,7 +162,7 @@ TEST_F(AudioFixture, EmptyPlaylistAndUnloadableTrackDoNotStall) {
 TEST(MusicCatalogue, ShippedCatalogueParses) {
   std::vector<MusicData> tracks;
   std::string error;
-  ASSERT_TRUE(ParseMusicCatalogue(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "Music.json"), tracks, error)) << error;
+  ASSERT_TRUE(ParseMusicCatalogue(ReadShippedTable("Music.json"), tracks, error)) << error;
   EXPECT_GE(tracks.size(), 2u);
 }
 

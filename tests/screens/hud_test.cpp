@@ -2,7 +2,7 @@
 
 #include "Fakes.h"
 #include "game/core/GameInput.h"
-#include "game/match/HUDScreenController.h"
+#include "game/screens/HUDScreenController.h"
 #include "game/screens/NotificationQueue.h"
 
 namespace orv::test {
@@ -18,8 +18,8 @@ struct FakePointer : IPointer {
 };
 
 struct HudFixture : ::testing::Test {
-  ScopedStore settings;
-  ManualClock clock;
+  ScopedMemorySettingsStore settings;
+  ManualClock clock = SixtyHzClock();
   Scheduler sched{clock};
   FakeMatch match;
   NotificationQueue banners{sched};
@@ -306,7 +306,7 @@ namespace orv::test {
 namespace {
 
 TEST(SchedulerTest, OddWaitsRunAtTheNextUpdateAndCancelledTasksNever) {
-  ManualClock clock;
+  ManualClock clock = SixtyHzClock();
   Scheduler s(clock);
   int ran = 0, cancelled = 0;
   s.After(-1.0, [&] { ++ran; });
@@ -324,7 +324,7 @@ TEST(SchedulerTest, OddWaitsRunAtTheNextUpdateAndCancelledTasksNever) {
 }
 
 TEST(SpinSelectorTest, NonNumericPointerPositionsAreIgnored) {
-  ManualClock clock;
+  ManualClock clock = SixtyHzClock();
   Scheduler s(clock);
   SpinSelector spin(s);
   spin.SetLayout({0, 0}, 10, {0, 0}, 1);

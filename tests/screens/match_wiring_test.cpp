@@ -3,7 +3,7 @@
 #include "Fakes.h"
 #include "game/account/GameConfig.h"
 #include "game/core/GameInput.h"
-#include "game/match/GameManagerDisplay.h"
+#include "game/screens/GameManagerDisplay.h"
 
 namespace orv::test {
 namespace {
@@ -21,9 +21,9 @@ struct MatchWiring : ::testing::Test {
     return *GameManager::Instance();
   }
 
-  ScopedStore settings;
+  ScopedMemorySettingsStore settings;
   GameManager& gm = FreshController();
-  ManualClock clock;
+  ManualClock clock = SixtyHzClock();
   Scheduler sched{clock};
   NotificationQueue banners{sched};
   GameManagerDisplay view{gm};

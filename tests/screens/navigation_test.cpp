@@ -104,8 +104,8 @@ TEST_F(PagerFixture, OfflineTheStoreCanBeReachedAndLeftByTheModeButtons) {
 }
 
 TEST(Popups, OneAtATimeAndThePauseSlidesAway) {
-  ScopedStore settings;
-  ManualClock clock;
+  ScopedMemorySettingsStore settings;
+  ManualClock clock = SixtyHzClock();
   Scheduler s(clock);
   PopupViewController popups(s);
   popups.EnablePopupOfType(PopupType::NewsScreen);
@@ -129,7 +129,7 @@ TEST(Popups, OneAtATimeAndThePauseSlidesAway) {
 }
 
 TEST(Overlay, QuoteRefreshesOnlyAfterFiveSecondsAndToastsExpire) {
-  ManualClock clock;
+  ManualClock clock = SixtyHzClock();
   Scheduler s(clock);
   int n = 0;
   OverlayManager overlay(s, [&] { return "quote " + std::to_string(++n); });

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "game/platform/Files.h"
 #include "game/account/GameConfig.h"
 #include "game/core/GameInput.h"
 #include "game/economy/DataCheck.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/RoomData.h"
-#include "game/match/EconomyAdapters.h"
+#include "game/screens/EconomyAdapters.h"
 #include "game/match/GameManager.h"
-#include "game/match/PassNPlayController.h"
-#include "game/match/TutorialController.h"
-#include "game/match/TutorialGameplay.h"
+#include "game/screens/PassNPlayController.h"
+#include "game/screens/TutorialController.h"
+#include "game/screens/TutorialGameplay.h"
 #include "game/match/TutorialManager.h"
 #include "game/platform/Backend.h"
 
@@ -20,8 +21,8 @@ namespace {
 // The page on the real wallet, the shipped room catalogue and the backend (unreachable unless a
 // test installs one).
 struct PassNPlayFixture : ::testing::Test {
-  ScopedStore settings;
-  std::shared_ptr<RoomData> rooms = RoomManagerFactory::Create(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "RoomData.json"));
+  ScopedMemorySettingsStore settings;
+  std::shared_ptr<RoomData> rooms = RoomManagerFactory::Create(ReadShippedTable("RoomData.json"));
   EconomyPassAndPlayFee fee{rooms};
   int storeOpened = 0;
   std::vector<std::pair<std::string, std::string>> started;
@@ -155,8 +156,8 @@ struct FakePointer : IPointer {
 };
 
 struct TutorialFixture : ::testing::Test {
-  ScopedStore settings;
-  ManualClock clock;
+  ScopedMemorySettingsStore settings;
+  ManualClock clock = SixtyHzClock();
   Scheduler sched{clock};
   int graphics = 2;
   int homeLoads = 0;
@@ -178,8 +179,8 @@ struct TutorialFixture : ::testing::Test {
   void TearDown() override { TutorialManager::Reset(); }
   void Frames(double seconds, const IPointer* ptr = nullptr) {
     RunFor(clock, sched, seconds, [&] {
-      play->Update(clock.dt, ptr);
-      page->Update(clock.dt);
+      play->Update(clock.DeltaTime(), ptr);
+      page->Update(clock.DeltaTime());
     });
   }
 };
@@ -241,7 +242,7 @@ TEST_F(TutorialFixture, EndScreenWaitsBehindTheCoverForTheQualityCheck) {
   page->BeginBtnPressed();
   play->OnTutorialComplete();
   RunFor(clock, sched, 3.1, [&] {
-    play->Update(clock.dt, nullptr);
+    play->Update(clock.DeltaTime(), nullptr);
     page->Update(0.0f);  // no real time passes: the check keeps running
   });
   EXPECT_TRUE(page->View().loadingCoverVisible);

@@ -7,7 +7,7 @@ namespace orv::test {
 namespace {
 
 struct PanelFixture : ::testing::Test {
-  ManualClock clock;
+  ManualClock clock = SixtyHzClock();
   Scheduler sched{clock};
   FakeMatch match;
   PlayerController panel{sched, match, Players::PlayerOne};

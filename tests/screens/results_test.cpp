@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
-#include "game/match/GameOverController.h"
+#include "game/screens/GameOverController.h"
 
 namespace orv::test {
 namespace {
@@ -46,8 +46,8 @@ struct FakeBackend : IResultsBackend {
 };
 
 struct ResultsFixture : ::testing::Test {
-  ScopedStore settings;
-  ManualClock clock;
+  ScopedMemorySettingsStore settings;
+  ManualClock clock = SixtyHzClock();
   Scheduler sched{clock};
   FakeMatch match;
   NotificationQueue banners{sched};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Fakes.h"
+#include "game/platform/Files.h"
 #include "game/account/GameConfig.h"
 #include "game/economy/DataCheck.h"
 #include "game/economy/InventoryManagementSystem.h"
@@ -15,21 +16,20 @@ namespace orv::test {
 namespace {
 
 ShippedData Shipped() {
-  const std::string dir = ORVANEL_DATA_SOURCE_DIR;
-  return {ReadDataFile(dir, "RoomData.json"), ReadDataFile(dir, "XPData.json"), ReadDataFile(dir, "Inventory.json")};
+  return {ReadShippedTable("RoomData.json"), ReadShippedTable("XPData.json"), ReadShippedTable("Inventory.json")};
 }
 
 std::vector<MusicData> Music() {
   std::vector<MusicData> tracks;
   std::string error;
-  ParseMusicCatalogue(ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "Music.json"), tracks, error);
+  ParseMusicCatalogue(ReadShippedTable("Music.json"), tracks, error);
   return tracks;
 }
 
 // The whole screen flow on a manual clock, with the real match controller, settings and economy.
 struct FlowFixture : ::testing::Test {
-  ScopedStore settings;
-  ManualClock clock;
+  ScopedMemorySettingsStore settings;
+  ManualClock clock = SixtyHzClock();
   std::unique_ptr<GameScreens> game;
 
   void SetUp() override {
@@ -48,11 +48,11 @@ struct FlowFixture : ::testing::Test {
     Frames(0.2);
   }
   void Frames(double seconds) {
-    const double end = clock.now + seconds;
-    while (clock.now < end - 1e-9) {
-      clock.now += 1.0 / 60.0;
-      clock.dt = 1.0f / 60.0f;
-      game->Frame(clock.dt, nullptr);
+    const double end = clock.Now() + seconds;
+    while (clock.Now() < end - 1e-9) {
+      clock.Advance(1.0 / 60.0);
+      clock.SetDeltaTime(1.0f / 60.0f);
+      game->Frame(clock.DeltaTime(), nullptr);
     }
   }
   UIManager& Ui() { return *game->UI(); }
@@ -352,7 +352,7 @@ namespace {
 // the shipped catalogue, and the player's chosen cue is the current one.
 TEST_F(FlowFixture, OfflineStartReadsTheCueFile) {
   ScopedMemoryFiles files;
-  files.files.shipped["CueSticksData.json"] = ReadDataFile(ORVANEL_DATA_SOURCE_DIR, "CueSticksData.json");
+  files.files.shippedFolder = ORVANEL_DATA_SOURCE_DIR;
   InstallOpenSslCrypto();
   settings.store.SetString("ActiveCueID", "3");
   settings.store.SetString("CurrentCueIDs", "1,3");

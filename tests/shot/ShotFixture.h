@@ -4,9 +4,9 @@
 #include "game/shot/CueController.h"
 #include "game/shot/CurrentCueValues.h"
 #include "game/table/TableSnapshot.h"
-#include "tests/table/TableFixture.h"
+#include "tests/support/TableFixture.h"
 
-namespace orv::testing {
+namespace orv::test {
 
 struct FakeNetwork : IShotNetwork {
   std::vector<CueHitInfo> cueHits;
@@ -61,4 +61,4 @@ struct ShotTable : Table {
   }
 };
 
-}  // namespace orv::testing
+}  // namespace orv::test

@@ -6,7 +6,7 @@
 #include "game/platform/FixedStep.h"
 #include "tests/shot/ShotFixture.h"
 
-namespace orv::testing {
+namespace orv::test {
 namespace {
 
 TEST(Stroke, FollowDrawBandsRestartAtPointTwentyEightF) {
@@ -217,11 +217,11 @@ TEST(CueFeel, StarterCueDrawsFollowsAndSidesVisibly) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::test
 
 #include "host/headless/ShotSet.h"
 
-namespace orv::testing {
+namespace orv::test {
 namespace {
 // The receiving device's replay of every stroke of the fixed set leaves the shooter's table.
 TEST(Replay, EveryShotOfTheFixedSetReplaysToTheSameTable) {
@@ -265,4 +265,4 @@ TEST(Replay, StrokesOnABandEdgeReplayToTheSameTable) {
   }
 }
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::test

@@ -169,6 +169,7 @@ TEST(CueFileOnDisk, DamagedFileRecovered) {
   TempDir data, shipped;
   std::ofstream(shipped.path / GameConfig::SHIPPED_CUE_CATALOGUE) << SHIPPED;
   DiskFiles disk(data.path, shipped.path);
+  IFileStorage& previous = Files();
   SetFiles(&disk);
   CapturedLog log;
   GameConfig::ResetInstance();
@@ -186,7 +187,7 @@ TEST(CueFileOnDisk, DamagedFileRecovered) {
 
   EXPECT_THROW(disk.ReadText("../escape"), FileError);
   EXPECT_THROW(disk.WriteTextAtomic("/etc/passwd", "x"), FileError);
-  SetFiles(nullptr);
+  SetFiles(&previous);
   GameConfig::ResetInstance();
 }
 

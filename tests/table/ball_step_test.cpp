@@ -4,9 +4,9 @@
 
 #include "game/core/Rounding.h"
 #include "game/platform/FixedStep.h"
-#include "tests/table/TableFixture.h"
+#include "tests/support/TableFixture.h"
 
-namespace orv::testing {
+namespace orv::test {
 namespace {
 
 TEST(BallStep, BallsAtRestNeverMove) {
@@ -193,9 +193,9 @@ TEST(Resets, PottedCueBallGoesBackBesideABallOnItsSpot) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::test
 
-namespace orv::testing {
+namespace orv::test {
 namespace {
 // Two balls on the very same point must still be parted.
 TEST(Resets, BallsOnTheVerySameSpotArePartedToo) {
@@ -210,9 +210,9 @@ TEST(Resets, BallsOnTheVerySameSpotArePartedToo) {
   EXPECT_GE(Distance(u[1].ball.position, u[2].ball.position), 2.0f * u[1].radius - 1e-5f);
 }
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::test
 
-namespace orv::testing {
+namespace orv::test {
 namespace {
 // After a contact the ball rolls on almost without friction until more than 0.4 s have passed.
 TEST(BallStep, ReducedFrictionLastsFourTenthsOfASecondAfterAContact) {
@@ -231,4 +231,4 @@ TEST(BallStep, ReducedFrictionLastsFourTenthsOfASecondAfterAContact) {
   EXPECT_GT(t[5].velocity.Magnitude(), 1.78f);  // hardly slowed while it lasted
 }
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::test

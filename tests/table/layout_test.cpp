@@ -1,22 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "game/core/VectorMath.h"
+#include "game/platform/Files.h"
 #include "game/table/TableLayout.h"
 
 namespace orv {
 namespace {
 
-std::string ShippedText() {
-  std::ifstream in(std::string(ORVANEL_DATA_SOURCE_DIR) + "/TableLayout.json");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ShippedText() { return ReadShippedTable("TableLayout.json"); }
 
 TEST(TableLayout, ShippedLayoutMeetsTheModel) {
   const TableLayout& t = TableLayout::Default();
@@ -66,7 +59,7 @@ TEST(TableLayout, BrokenLayoutsAreRejectedWithTheReason) {
     }
   }
   EXPECT_THROW(TableLayout::Parse("{not json"), TableLayoutError);
-  EXPECT_THROW(TableLayout::Load("/nonexistent/layout.json"), TableLayoutError);
+  EXPECT_THROW(TableLayout::LoadShipped("nonexistent-layout.json"), TableLayoutError);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "game/core/DetMath.h"
-#include "tests/table/TableFixture.h"
+#include "tests/support/TableFixture.h"
 
-namespace orv::testing {
+namespace orv::test {
 namespace {
 
 Vector3 Turned(const Vector3& d, float degrees) {
@@ -141,4 +141,4 @@ TEST(Pockets, CornerZoneWaitsForTheMouth) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::test

@@ -11,9 +11,9 @@
 #include "game/table/CollisionDetection.h"
 #include "game/table/Pockets.h"
 #include "game/table/StripTest.h"
-#include "tests/table/TableFixture.h"
+#include "tests/support/TableFixture.h"
 
-namespace orv::testing {
+namespace orv::test {
 namespace {
 
 struct Lcg {
@@ -163,4 +163,4 @@ TEST(PredictionLanes, StepsWithLanesMatchStepsWithout) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::test

@@ -4,9 +4,9 @@
 
 #include "game/core/Rounding.h"
 #include "game/table/TableSnapshot.h"
-#include "tests/table/TableFixture.h"
+#include "tests/support/TableFixture.h"
 
-namespace orv::testing {
+namespace orv::test {
 namespace {
 
 bool FourDecimals(float v) { return R4(v) == v; }
@@ -106,4 +106,4 @@ TEST(Snapshot, ApplyRejectsASnapshotThatDoesNotFitTheTable) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::test

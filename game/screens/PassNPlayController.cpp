@@ -1,4 +1,4 @@
-#include "game/match/PassNPlayController.h"
+#include "game/screens/PassNPlayController.h"
 
 #include "game/account/GameConfig.h"
 #include "game/match/GameManager.h"

@@ -1,4 +1,4 @@
-#include "game/shot/TableAiming.h"
+#include "game/match/TableAiming.h"
 
 #include "game/economy/CueStatsManager.h"
 #include "game/match/GameManager.h"
@@ -15,9 +15,8 @@ std::function<float()> OrCurrentCueAim(std::function<float()> aimValue) {
 
 TableAiming::TableAiming(BallManager& table, CueController& cue, GameManager& gm, IStickNetwork* network,
                          std::function<float()> aimValue, IClock* clock, IPointer* pointer, ICamera* camera)
-    : stickMatch(gm),
-      guideContext(gm, [&cue] { return cue.resetDue; }, OrCurrentCueAim(std::move(aimValue))),
-      stick(cue.cueParent, table, stickMatch, network, clock, pointer, camera),
+    : guideContext(gm, [&cue] { return cue.resetDue; }, OrCurrentCueAim(std::move(aimValue))),
+      stick(cue.cueParent, table, gm, network, clock, pointer, camera),
       guide(table, cue.cueParent, guideContext),
       hand(table.CueBall()),
       cue_(cue) {

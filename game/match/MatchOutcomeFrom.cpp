@@ -1,4 +1,4 @@
-#include "game/economy/MatchOutcomeFrom.h"
+#include "game/match/MatchOutcomeFrom.h"
 
 #include "game/match/GameManager.h"
 

@@ -1,4 +1,4 @@
-#include "game/shot/MatchBindings.h"
+#include "game/match/MatchBindings.h"
 
 #include "game/economy/CueStatsManager.h"
 #include "game/match/GameManager.h"
@@ -15,18 +15,6 @@ AimGuideRules GuideRulesOf(const GameManager& gm) {
   r.watching = gm.GameMode == GameModes::PlayOnline && r.player != Players::None && r.player != gm.LocalPlayer();
   return r;
 }
-
-bool GameManagerStickMatch::IsPaused() const { return gm_.isPaused; }
-bool GameManagerStickMatch::IsGameOver() const { return gm_.isGameover; }
-bool GameManagerStickMatch::Call8BallPot() const { return gm_.call8BallPot; }
-void GameManagerStickMatch::SetSelectedPocket(int index) {
-  gm_.SetSelectedPocket(index);
-  gm_.call8BallPot = false;
-}
-GameModes GameManagerStickMatch::GetGameMode() const { return gm_.GameMode; }
-bool GameManagerStickMatch::IsAIEnabled() const { return gm_.AIEnabled; }
-Players GameManagerStickMatch::CurrentTurn() const { return gm_.CurrentTurn(); }
-bool GameManagerStickMatch::IsBreak() const { return gm_.isBreak; }
 
 GameManagerGuideContext::GameManagerGuideContext(GameManager& gm, std::function<bool()> shotRunning,
                                                  std::function<float()> aimValue)

@@ -1,10 +1,10 @@
-#include "game/match/TutorialGameplay.h"
+#include "game/screens/TutorialGameplay.h"
 
 #include <cmath>
 
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
-#include "game/match/TutorialController.h"
+#include "game/screens/TutorialController.h"
 #include "game/match/TutorialManager.h"
 
 namespace orv {

@@ -1,4 +1,4 @@
-#include "game/match/HUDScreenController.h"
+#include "game/screens/HUDScreenController.h"
 
 #include "game/audio/AudioController.h"
 #include "game/core/Easing.h"

@@ -1,4 +1,4 @@
-#include "game/match/GameOverController.h"
+#include "game/screens/GameOverController.h"
 
 #include <cstdint>
 
@@ -199,7 +199,6 @@ void GameOverController::BtnPlayAgain() {
 }
 
 void GameOverController::BtnLoadHome() {
-  if (hooks_.clearRematchFlags) hooks_.clearRematchFlags();
   view_.continueVisible = false;
   if (hooks_.resetOnlineTurn) hooks_.resetOnlineTurn();
   if (hooks_.loadHome) hooks_.loadHome();

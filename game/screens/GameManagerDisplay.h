@@ -3,7 +3,7 @@
 
 #include "game/core/CallbackList.h"
 #include "game/match/GameManager.h"
-#include "game/match/HUDScreenController.h"
+#include "game/screens/HUDScreenController.h"
 #include "game/match/IMatchForDisplay.h"
 
 namespace orv {

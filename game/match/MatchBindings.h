@@ -14,23 +14,6 @@ class GameManager;
 // The guide's rule facts for the player on turn, read from the match controller.
 AimGuideRules GuideRulesOf(const GameManager& gm);
 
-// The cue stick's view of the match controller.
-class GameManagerStickMatch final : public IStickMatch {
- public:
-  explicit GameManagerStickMatch(GameManager& gm) : gm_(gm) {}
-  bool IsPaused() const override;
-  bool IsGameOver() const override;
-  bool Call8BallPot() const override;
-  void SetSelectedPocket(int index) override;
-  GameModes GetGameMode() const override;
-  bool IsAIEnabled() const override;
-  Players CurrentTurn() const override;
-  bool IsBreak() const override;
-
- private:
-  GameManager& gm_;
-};
-
 // The guide's context in a match: rule facts from the match controller, whether a shot runs and
 // the aim value from the stroke side. Forgets the guide's last rotation when the match is disposed.
 class GameManagerGuideContext final : public IAimGuideContext {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "game/core/Scheduler.h"
-#include "game/match/HUDScreenController.h"
+#include "game/screens/HUDScreenController.h"
 #include "game/match/IMatchForDisplay.h"
-#include "game/match/IResultsEconomy.h"
+#include "game/screens/IResultsEconomy.h"
 #include "game/screens/NotificationQueue.h"
 
 namespace orv {
@@ -56,7 +56,6 @@ struct GameOverHooks {
   std::function<void()> switchTableOff;  // every ball, the table and the in-match controls hidden
   std::function<void()> leaveVoiceChannel;
   std::function<void()> loadHome;
-  std::function<void()> clearRematchFlags;
   std::function<void()> resetOnlineTurn;
   std::function<void()> sendPlayAgain;
   std::function<void()> sendPlayAgainAck;

@@ -2,8 +2,8 @@
 #include <functional>
 #include <memory>
 
-#include "game/match/IResultsEconomy.h"
-#include "game/match/PassNPlayController.h"
+#include "game/screens/IResultsEconomy.h"
+#include "game/screens/PassNPlayController.h"
 
 namespace orv {
 

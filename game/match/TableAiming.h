@@ -1,10 +1,10 @@
 #pragma once
 #include <functional>
 
+#include "game/match/MatchBindings.h"
 #include "game/shot/HandSprite.h"
 #include "game/shot/IMatchFlow.h"
 #include "game/shot/IStickNetwork.h"
-#include "game/shot/MatchBindings.h"
 #include "game/shot/RayManager.h"
 #include "game/shot/StickBehaviour.h"
 
@@ -34,7 +34,6 @@ class TableAiming final : public IShotView {
   void SetGuideVisible(bool visible) override;
   void ForceGuideRecompute() override { RayManager::ForceRecompute(); }
 
-  GameManagerStickMatch stickMatch;
   GameManagerGuideContext guideContext;
   StickBehaviour stick;
   RayManager guide;

@@ -1,8 +1,8 @@
-#include "game/match/EconomyAdapters.h"
+#include "game/screens/EconomyAdapters.h"
 
 #include "game/account/GameConfig.h"
 #include "game/economy/InventoryManagementSystem.h"
-#include "game/economy/MatchOutcomeFrom.h"
+#include "game/match/MatchOutcomeFrom.h"
 #include "game/economy/PlayerStatsManager.h"
 #include "game/economy/RoomData.h"
 #include "game/economy/RoomFees.h"

@@ -1,4 +1,4 @@
-#include "game/match/GameManagerDisplay.h"
+#include "game/screens/GameManagerDisplay.h"
 
 namespace orv {
 namespace {

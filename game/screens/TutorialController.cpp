@@ -1,4 +1,4 @@
-#include "game/match/TutorialController.h"
+#include "game/screens/TutorialController.h"
 
 #include <cmath>
 

@@ -1,0 +1,2 @@
+#pragma once
+#include "game/core/Vector3.h"
