@@ -7,6 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "server/Admin.h"
+#include "server/Bench.h"
 #include "server/ServerOptions.h"
 
 namespace orv::server {
@@ -92,7 +93,20 @@ int serverMain(int argc, char** argv) {
   std::string playerId;
   playerData->add_option("player-id", playerId)->required();
 
+  BenchOptions bench;
+  auto* benchCmd = app.add_subcommand("bench", "a bounded load run against a running server (loopback)");
+  benchCmd->add_option("--url", bench.url, "the server's address")->capture_default_str();
+  benchCmd->add_option("--mode", bench.mode, "login (device logins creating accounts) or mix (data reads and writes)")
+      ->check(CLI::IsMember({"login", "mix"}))
+      ->capture_default_str();
+  benchCmd->add_option("--connections", bench.connections, "keep-alive connections")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  benchCmd->add_option("--seconds", bench.seconds, "length of the run")->check(CLI::Range(0.1, 60.0))->capture_default_str();
+  benchCmd->add_option("--server-pid", bench.serverPid, "the server's process id, to report its CPU time per request");
+
   CLI11_PARSE(app, argc, argv);
+  if (benchCmd->parsed()) return runBench(bench);
 
   auto logger = spdlog::stderr_color_mt("orvanel-server");
   spdlog::set_default_logger(logger);
