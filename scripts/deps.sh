@@ -5,6 +5,7 @@ PACKAGES=(
   cmake g++ ninja-build pkg-config git
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libssl-dev libcurl4-openssl-dev libboost-dev libspdlog-dev libcli11-dev
+  libpq-dev postgresql
   libsdl2-dev libsdl2-ttf-dev libsdl2-gfx-dev libsdl2-mixer-dev libimgui-dev fonts-dejavu-core
   xvfb xauth
 )

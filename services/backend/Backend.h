@@ -1,0 +1,65 @@
+#pragma once
+// The game-backend API: routes each request, checks its ticket on the network thread (no
+// database read), and runs the handler with a store on the worker pool.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/Clock.h"
+#include "backend/RateLimiter.h"
+#include "backend/Tickets.h"
+#include "http/HttpTypes.h"
+#include "http/WorkerPool.h"
+#include "storage/Store.h"
+
+namespace orv::server {
+
+struct BackendConfig {
+  std::int64_t ticketLifetimeSeconds = 24 * 3600;
+  std::string publicUrl;        // base of content download addresses; empty: from the Host header
+  std::string defaultCountry;   // used when a login carries no X-Country header; empty: "unknown"
+  double loginRatePerSecond = 20, loginBurst = 60;  // per client address; rate 0 turns it off
+};
+
+struct Backend;
+
+struct Call {
+  const Request& req;
+  Store& store;
+  Backend& backend;
+  std::string player;               // the ticket's player; empty on public routes
+  std::vector<std::string> params;  // the path's {} pieces, in order
+  std::int64_t now = 0;
+  nlohmann::json body() const;      // the body as a JSON object, or a 400
+};
+
+using RouteFn = std::function<Response(Call&)>;
+
+struct Route {
+  std::string method;
+  std::vector<std::string> pattern;  // path pieces; "{}" matches any one piece
+  bool auth = true;
+  RouteFn fn;
+};
+
+struct Backend {
+  Backend(BackendConfig config, Clock clock, TicketSigner signer, WorkerPool<Store>& pool);
+  void handle(Request req, Responder respond);
+  void add(std::string method, const std::string& path, bool auth, RouteFn fn);
+
+  BackendConfig config;
+  Clock clock;
+  TicketSigner signer;
+  RateLimiter loginLimiter;
+  WorkerPool<Store>& pool;
+  std::vector<Route> routes;
+};
+
+// Each file of routes adds its part of the API.
+void addAccountRoutes(Backend& b);
+void addEconomyRoutes(Backend& b);
+void addTitleRoutes(Backend& b);
+void addSocialRoutes(Backend& b);
+
+}  // namespace orv::server

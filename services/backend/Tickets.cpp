@@ -1,0 +1,83 @@
+#include "backend/Tickets.h"
+
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace orv::server {
+namespace {
+
+std::string hex(const unsigned char* p, std::size_t n) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  out.reserve(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    out.push_back(digits[p[i] >> 4]);
+    out.push_back(digits[p[i] & 15]);
+  }
+  return out;
+}
+
+}  // namespace
+
+TicketSigner TicketSigner::fromFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (fd >= 0) {
+    unsigned char raw[32];
+    if (RAND_bytes(raw, sizeof raw) != 1) {
+      ::close(fd);
+      throw std::runtime_error("no random bytes for the ticket secret");
+    }
+    const std::string text = hex(raw, sizeof raw) + "\n";
+    const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    if (!ok) throw std::runtime_error("cannot write " + file.string());
+  } else if (errno != EEXIST) {
+    throw std::runtime_error("cannot create " + file.string());
+  }
+  std::ifstream in(file);
+  std::string secret;
+  std::getline(in, secret);
+  if (secret.size() < 32) throw std::runtime_error(file.string() + " holds no usable secret");
+  return TicketSigner(secret);
+}
+
+std::string TicketSigner::sign(const std::string& payload) const {
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
+       reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), mac, &len);
+  return hex(mac, len);
+}
+
+std::string TicketSigner::issue(const std::string& playerId, std::int64_t expiresAt) const {
+  const std::string payload = playerId + "." + std::to_string(expiresAt);
+  return payload + "." + sign(payload);
+}
+
+std::optional<std::string> TicketSigner::verify(const std::string& ticket, std::int64_t now) const {
+  if (ticket.size() > 256) return std::nullopt;
+  const auto dot2 = ticket.rfind('.');
+  if (dot2 == std::string::npos) return std::nullopt;
+  const auto dot1 = ticket.rfind('.', dot2 == 0 ? 0 : dot2 - 1);
+  if (dot1 == std::string::npos || dot1 == 0 || dot1 >= dot2) return std::nullopt;
+  const std::string payload = ticket.substr(0, dot2);
+  const std::string expected = sign(payload);
+  const std::string given = ticket.substr(dot2 + 1);
+  if (given.size() != expected.size() || CRYPTO_memcmp(given.data(), expected.data(), given.size()) != 0)
+    return std::nullopt;
+  std::int64_t expiry = 0;
+  const char* b = ticket.data() + dot1 + 1;
+  const char* e = ticket.data() + dot2;
+  if (std::from_chars(b, e, expiry).ptr != e || expiry <= now) return std::nullopt;
+  return ticket.substr(0, dot1);
+}
+
+}  // namespace orv::server

@@ -1,0 +1,19 @@
+#pragma once
+// Operator commands on the server's database (no running server needed): title data, content
+// files, news, a player's data. Each prints JSON on standard output.
+#include <string>
+#include <vector>
+
+#include "server/ServerOptions.h"
+
+namespace orv::server {
+
+struct AdminCommand {
+  std::string what;  // "title-data-set", "title-data-get", "content-put", "news-add", "player-data"
+  std::vector<std::string> args;
+  std::string visibility = "public", contentType, newsId, title, body, at;
+};
+
+int runAdmin(const ServerOptions& o, const AdminCommand& cmd);
+
+}  // namespace orv::server

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace orv::server {
+
+struct BenchOptions {
+  std::string url = "http://127.0.0.1:8080";
+  std::string mode = "mix";  // "login": device logins that create accounts; "mix": data reads and writes
+  int connections = 200;
+  double seconds = 5;
+  int serverPid = 0;  // when given, the server's CPU time per request is reported
+};
+
+// A bounded load run on keep-alive connections (one thread each); prints one JSON line.
+int runBench(const BenchOptions& o);
+
+}  // namespace orv::server

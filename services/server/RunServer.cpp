@@ -1,0 +1,124 @@
+#include <sys/stat.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <spdlog/spdlog.h>
+
+#include "backend/Defaults.h"
+#include "http/HttpServer.h"
+#include "server/ServerOptions.h"
+#include "storage/Migrations.h"
+#include "storage/OpenStore.h"
+
+namespace orv::server {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+std::filesystem::path ServerOptions::resolvedDataDir() const {
+  if (!dataDir.empty()) return dataDir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "orvanel-server";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / ".local/share/orvanel-server";
+}
+
+std::string ServerOptions::resolvedDb() const {
+  return db.empty() ? "sqlite:" + (resolvedDataDir() / "backend.sqlite").string() : db;
+}
+
+std::filesystem::path prepareDataDir(const ServerOptions& o) {
+  const auto dir = o.resolvedDataDir();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) throw std::runtime_error("cannot create the data folder " + dir.string() + ": " + ec.message());
+  ::chmod(dir.c_str(), 0700);
+  return dir;
+}
+
+namespace {
+
+tcp::endpoint parseListen(const std::string& text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos) throw std::runtime_error("--listen takes HOST:PORT, got " + text);
+  std::string host = text.substr(0, colon);
+  if (host.size() > 1 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host == "localhost") host = "127.0.0.1";
+  boost::system::error_code ec;
+  const auto addr = net::ip::make_address(host, ec);
+  if (ec) throw std::runtime_error("--listen: not an address: " + host);
+  const int port = std::atoi(text.c_str() + colon + 1);
+  if (port < 0 || port > 65535 || text.size() == colon + 1) throw std::runtime_error("--listen: bad port in " + text);
+  return {addr, static_cast<unsigned short>(port)};
+}
+
+}  // namespace
+
+int runServer(const ServerOptions& o) {
+  const auto dataDir = prepareDataDir(o);
+  const auto dbUrl = o.resolvedDb();
+  const Clock clock(o.clockOffset);
+  if (o.clockOffset != 0) spdlog::warn("the clock is offset by {} s (a test setting)", o.clockOffset);
+
+  {
+    auto db = openDatabase(dbUrl);
+    const int applied = applyMigrations(*db, clock.now());
+    spdlog::info("database {}: schema version {} ({} migrations applied now)", redactedUrl(dbUrl),
+                 latestSchemaVersion(), applied);
+    // Migration 1 made the tables just now: a fresh database gets the defaults.
+    if (applied > 0 && applied == latestSchemaVersion()) {
+      SqlStore store(std::move(db));
+      loadDefaults(store, DefaultSources::builtIn(), clock.now());
+      spdlog::info("fresh database: default title data, content files and news loaded");
+    }
+  }
+
+  WorkerPool<Store> pool(std::max(1, o.workers), [&] { return std::make_unique<SqlStore>(openDatabase(dbUrl)); });
+  const auto secretPath = o.secretFile.empty() ? dataDir / "ticket-secret" : std::filesystem::path(o.secretFile);
+  Backend backend(o.backend, clock, TicketSigner::fromFile(secretPath), pool);
+
+  net::io_context io(std::max(1, o.networkThreads));
+  HttpOptions http;
+  http.maxBodyBytes = o.maxBodyBytes;
+  HttpServer server(io, parseListen(o.listen), http,
+                    [&backend](Request req, Responder respond) { backend.handle(std::move(req), std::move(respond)); });
+  server.start();
+
+  // In-flight requests finish before the loop stops; new connections are refused at once.
+  net::signal_set signals(io, SIGINT, SIGTERM);
+  net::steady_timer drain(io);
+  std::function<void(std::chrono::steady_clock::time_point)> waitForDrain = [&](auto until) {
+    if (server.inFlight() == 0 || std::chrono::steady_clock::now() > until) {
+      io.stop();
+      return;
+    }
+    drain.expires_after(std::chrono::milliseconds(10));
+    drain.async_wait([&, until](boost::system::error_code) { waitForDrain(until); });
+  };
+  signals.async_wait([&](boost::system::error_code ec, int sig) {
+    if (ec) return;
+    spdlog::info("signal {}: finishing {} request(s), then stopping", sig, server.inFlight());
+    server.stopAccepting();
+    waitForDrain(std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  });
+
+  const auto at = server.localEndpoint();
+  std::printf("listening http://%s:%u\n", at.address().to_string().c_str(), static_cast<unsigned>(at.port()));
+  std::fflush(stdout);
+  spdlog::info("backend on http://{}:{} with {} worker(s), data folder {}", at.address().to_string(), at.port(),
+               o.workers, dataDir.string());
+
+  std::vector<std::thread> threads;
+  for (int i = 1; i < o.networkThreads; ++i) threads.emplace_back([&] { io.run(); });
+  io.run();
+  for (auto& t : threads) t.join();
+  pool.stop();
+  spdlog::info("stopped");
+  return 0;
+}
+
+}  // namespace orv::server

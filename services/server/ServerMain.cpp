@@ -1,0 +1,132 @@
+#include "server/ServerMain.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include "server/Admin.h"
+#include "server/Bench.h"
+#include "server/ServerOptions.h"
+
+namespace orv::server {
+
+namespace {
+
+void addRunOptions(CLI::App& app, ServerOptions& o) {
+  app.add_option("--listen", o.listen, "HOST:PORT to accept on; port 0 picks a free one")->capture_default_str();
+  app.add_option("--workers", o.workers, "storage worker threads (each with its own database connection)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 256));
+  app.add_option("--threads", o.networkThreads, "network threads (they never block)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
+  app.add_option("--max-body", o.maxBodyBytes, "largest request body in bytes; larger ones get 413")
+      ->capture_default_str();
+  app.add_option("--login-rate", o.backend.loginRatePerSecond,
+                 "logins per second per client address (0: no limit); more get 429")
+      ->capture_default_str();
+  app.add_option("--login-burst", o.backend.loginBurst, "logins at once per client address")->capture_default_str();
+  app.add_option("--ticket-lifetime", o.backend.ticketLifetimeSeconds, "seconds a session ticket stays valid")
+      ->capture_default_str();
+  app.add_option("--public-url", o.backend.publicUrl,
+                 "base of content download addresses (default: http:// and the request's Host)");
+  app.add_option("--country", o.backend.defaultCountry,
+                 "country code for players whose login carries no X-Country header (default: unknown)");
+  app.add_option("--clock-offset", o.clockOffset, "TEST ONLY: seconds added to the server's clock");
+}
+
+}  // namespace
+
+int serverMain(int argc, char** argv) {
+  ServerOptions o;
+  CLI::App app{
+      "orvanel-server: the hosted services of Orvanel Pool.\n"
+      "Without a command it runs every service (now: backend, HTTP/1.1 + JSON; docs/backend-api.md).\n"
+      "Once it accepts connections it prints \"listening http://HOST:PORT\" as the first line on standard\n"
+      "output; logs go to standard error. SIGINT or SIGTERM stops it after the requests in flight are answered.\n"
+      "Data: --data-dir (default $XDG_DATA_HOME/orvanel-server, i.e. ~/.local/share/orvanel-server) holds the\n"
+      "ticket secret (mode 0600) and, by default, the SQLite database backend.sqlite (WAL).\n"
+      "--db sqlite:PATH or postgresql://USER@HOST/DB (libpq). A fresh database gets the schema and the\n"
+      "default title data, content files and news."};
+  app.set_help_all_flag("--help-all", "help for every command");
+  app.add_option("--data-dir", o.dataDir, "the server's data folder");
+  app.add_option("--db", o.db, "database address: sqlite:PATH (default DATA_DIR/backend.sqlite) or postgresql://...");
+  app.add_option("--secret-file", o.secretFile, "ticket secret file (default DATA_DIR/ticket-secret); share it between nodes");
+  app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")->capture_default_str();
+  addRunOptions(app, o);
+  app.fallthrough();
+
+  auto* backendCmd = app.add_subcommand("backend", "run only the backend service");
+  backendCmd->fallthrough();
+
+  AdminCommand admin;
+  auto* adminCmd = app.add_subcommand("admin", "operator commands on the database (the server need not run)");
+  adminCmd->fallthrough();
+  adminCmd->require_subcommand(1);
+  auto* title = adminCmd->add_subcommand("title-data", "title data")->require_subcommand(1)->fallthrough();
+  auto* titleSet = title->add_subcommand("set", "set KEY to VALUE")->fallthrough();
+  std::string key, value;
+  titleSet->add_option("key", key)->required();
+  titleSet->add_option("value", value)->required();
+  titleSet->add_option("--visibility", admin.visibility,
+                       "public (readable before login), internal (players with a ticket), secret (never served)")
+      ->capture_default_str();
+  auto* titleGet = title->add_subcommand("get", "print title data (all, or the KEYs)")->fallthrough();
+  std::vector<std::string> keys;
+  titleGet->add_option("keys", keys);
+  auto* content = adminCmd->add_subcommand("content", "content files")->require_subcommand(1)->fallthrough();
+  auto* contentPut = content->add_subcommand("put", "store FILE as the content file NAME")->fallthrough();
+  std::string name, file;
+  contentPut->add_option("name", name)->required();
+  contentPut->add_option("file", file)->required()->check(CLI::ExistingFile);
+  contentPut->add_option("--type", admin.contentType, "content type (default from the name's extension)");
+  auto* news = adminCmd->add_subcommand("news", "title news")->require_subcommand(1)->fallthrough();
+  auto* newsAdd = news->add_subcommand("add", "publish a news item")->fallthrough();
+  newsAdd->add_option("--id", admin.newsId, "news id (default: random)");
+  newsAdd->add_option("--title", admin.title)->required();
+  newsAdd->add_option("--body", admin.body, "the body: JSON {\"validDays\", \"expiryDate\", \"body\"}")->required();
+  newsAdd->add_option("--at", admin.at, "publication time, e.g. 2024-01-08T12:00:00Z (default: now)");
+  auto* player = adminCmd->add_subcommand("player", "players")->require_subcommand(1)->fallthrough();
+  auto* playerData = player->add_subcommand("data", "print a player's profile, currency and data")->fallthrough();
+  std::string playerId;
+  playerData->add_option("player-id", playerId)->required();
+
+  BenchOptions bench;
+  auto* benchCmd = app.add_subcommand("bench", "a bounded load run against a running server (loopback)");
+  benchCmd->add_option("--url", bench.url, "the server's address")->capture_default_str();
+  benchCmd->add_option("--mode", bench.mode, "login (device logins creating accounts) or mix (data reads and writes)")
+      ->check(CLI::IsMember({"login", "mix"}))
+      ->capture_default_str();
+  benchCmd->add_option("--connections", bench.connections, "keep-alive connections")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  benchCmd->add_option("--seconds", bench.seconds, "length of the run")->check(CLI::Range(0.1, 60.0))->capture_default_str();
+  benchCmd->add_option("--server-pid", bench.serverPid, "the server's process id, to report its CPU time per request");
+
+  CLI11_PARSE(app, argc, argv);
+  if (benchCmd->parsed()) return runBench(bench);
+
+  auto logger = spdlog::stderr_color_mt("orvanel-server");
+  spdlog::set_default_logger(logger);
+  spdlog::set_level(spdlog::level::from_str(o.logLevel));
+
+  try {
+    if (adminCmd->parsed()) {
+      if (titleSet->parsed()) admin.what = "title-data-set", admin.args = {key, value};
+      else if (titleGet->parsed()) admin.what = "title-data-get", admin.args = keys;
+      else if (contentPut->parsed()) admin.what = "content-put", admin.args = {name, file};
+      else if (newsAdd->parsed()) admin.what = "news-add";
+      else if (playerData->parsed()) admin.what = "player-data", admin.args = {playerId};
+      return runAdmin(o, admin);
+    }
+    return runServer(o);  // "backend" and no command run the same set today: the backend is the only service
+  } catch (const std::exception& e) {
+    spdlog::error("{}", e.what());
+    std::cerr << "orvanel-server: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace orv::server

@@ -1,0 +1,162 @@
+#include "storage/Migrations.h"
+
+#include <array>
+#include <string>
+
+namespace orv::server {
+namespace {
+
+// {ID} becomes the engine's auto-increment key column.
+constexpr std::array<const char*, 1> kMigrations = {
+    R"sql(
+CREATE TABLE accounts (
+  player_id TEXT PRIMARY KEY,
+  display_name TEXT NOT NULL,
+  avatar_url TEXT NOT NULL DEFAULT '',
+  country TEXT NOT NULL DEFAULT 'unknown',
+  created_at BIGINT NOT NULL,
+  last_login BIGINT NOT NULL
+);
+CREATE TABLE devices (
+  device_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  device_name TEXT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE TABLE player_data (
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  data_key TEXT NOT NULL,
+  data_value TEXT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, data_key)
+);
+CREATE TABLE balances (
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  code TEXT NOT NULL,
+  amount BIGINT NOT NULL,
+  PRIMARY KEY (player_id, code)
+);
+CREATE TABLE ledger (
+  id {ID},
+  player_id TEXT NOT NULL,
+  code TEXT NOT NULL,
+  delta BIGINT NOT NULL,
+  balance BIGINT NOT NULL,
+  reason TEXT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX ledger_player ON ledger(player_id, id);
+CREATE TABLE statistics (
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  name TEXT NOT NULL,
+  version BIGINT NOT NULL,
+  value BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, name, version)
+);
+CREATE INDEX statistics_rank ON statistics(name, version, value DESC, player_id);
+CREATE TABLE title_data (
+  data_key TEXT PRIMARY KEY,
+  data_value TEXT NOT NULL,
+  visibility TEXT NOT NULL,
+  updated_at BIGINT NOT NULL
+);
+CREATE TABLE content_files (
+  name TEXT PRIMARY KEY,
+  content_type TEXT NOT NULL,
+  data_base64 TEXT NOT NULL,
+  updated_at BIGINT NOT NULL
+);
+CREATE TABLE news (
+  news_id TEXT PRIMARY KEY,
+  title TEXT NOT NULL,
+  body TEXT NOT NULL,
+  published_at BIGINT NOT NULL
+);
+CREATE INDEX news_published ON news(published_at);
+CREATE TABLE player_events (
+  id {ID},
+  player_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  body TEXT NOT NULL,
+  created_at BIGINT NOT NULL
+);
+CREATE TABLE player_tags (
+  tag TEXT NOT NULL,
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  created_at BIGINT NOT NULL,
+  PRIMARY KEY (tag, player_id)
+);
+CREATE TABLE friends (
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  friend_id TEXT NOT NULL REFERENCES accounts(player_id),
+  tag TEXT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  PRIMARY KEY (player_id, friend_id)
+);
+CREATE TABLE push_tokens (
+  player_id TEXT PRIMARY KEY REFERENCES accounts(player_id),
+  platform TEXT NOT NULL,
+  token TEXT NOT NULL,
+  updated_at BIGINT NOT NULL
+);
+CREATE TABLE push_outbox (
+  id {ID},
+  to_player TEXT NOT NULL,
+  from_player TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  body TEXT NOT NULL,
+  created_at BIGINT NOT NULL,
+  delivered_at BIGINT
+);
+CREATE INDEX push_outbox_pending ON push_outbox(to_player, delivered_at);
+)sql",
+};
+
+std::string forDialect(std::string sql, Dialect d) {
+  const std::string id = d == Dialect::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGSERIAL PRIMARY KEY";
+  for (auto pos = sql.find("{ID}"); pos != std::string::npos; pos = sql.find("{ID}", pos)) sql.replace(pos, 4, id);
+  return sql;
+}
+
+// Statements one at a time: libpq's prepared path and sqlite3_prepare both take exactly one.
+void runScript(Database& db, const std::string& script) {
+  std::size_t start = 0;
+  while (start < script.size()) {
+    auto end = script.find(';', start);
+    if (end == std::string::npos) end = script.size();
+    const std::string stmt = script.substr(start, end - start);
+    if (stmt.find_first_not_of(" \n\t") != std::string::npos) db.execute(stmt);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+int latestSchemaVersion() { return static_cast<int>(kMigrations.size()); }
+
+int applyMigrations(Database& db, std::int64_t now) {
+  db.execute("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
+  int applied = 0;
+  for (int v = 1; v <= latestSchemaVersion(); ++v) {
+    db.begin(true);
+    try {
+      // Two nodes starting together on one PostgreSQL database: the lock makes the second wait
+      // and then see the first one's migration.
+      if (db.dialect() == Dialect::Postgres) db.query("SELECT pg_advisory_xact_lock(7741001)");
+      const auto done = db.query("SELECT 1 FROM schema_migrations WHERE version = $1", {std::int64_t{v}});
+      if (done.empty()) {
+        runScript(db, forDialect(kMigrations[static_cast<std::size_t>(v - 1)], db.dialect()));
+        db.execute("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)", {std::int64_t{v}, now});
+        ++applied;
+      }
+      db.commit();
+    } catch (...) {
+      db.rollback();
+      throw;
+    }
+  }
+  return applied;
+}
+
+}  // namespace orv::server

@@ -1,0 +1,61 @@
+#pragma once
+// Store over one SQL connection. Not thread-safe: each worker thread owns one SqlStore.
+#include <memory>
+
+#include "storage/Database.h"
+#include "storage/Store.h"
+
+namespace orv::server {
+
+class SqlStore final : public Store {
+ public:
+  explicit SqlStore(std::unique_ptr<Database> db) : db_(std::move(db)) {}
+  Database& database() { return *db_; }
+
+  DeviceLogin deviceLogin(const std::string& deviceId, const std::string& deviceName, bool create,
+                          const NewAccount& fresh, std::int64_t now) override;
+  std::optional<Account> account(const std::string& playerId) override;
+  void setProfile(const std::string& playerId, const std::optional<std::string>& displayName,
+                  const std::optional<std::string>& avatarUrl, std::int64_t now) override;
+  std::map<std::string, std::string> playerData(const std::string& playerId) override;
+  void setPlayerData(const std::string& playerId, const std::map<std::string, std::string>& values,
+                     std::int64_t now) override;
+  std::map<std::string, std::int64_t> balances(const std::string& playerId) override;
+  CurrencyChange changeCurrency(const std::string& playerId, const std::string& code, std::int64_t delta,
+                                std::int64_t max, const std::string& reason, std::int64_t now) override;
+  std::vector<LedgerRow> ledger(const std::string& playerId, std::int64_t limit) override;
+  void updateStatistics(const std::string& playerId, const std::vector<StatUpdate>& updates,
+                        std::int64_t now) override;
+  std::vector<StatValue> statistics(const std::string& playerId) override;
+  std::vector<std::int64_t> statisticVersions(const std::string& name) override;
+  std::vector<LeaderboardEntry> leaderboard(const std::string& name, std::int64_t version, std::int64_t start,
+                                            std::int64_t count) override;
+  std::vector<LeaderboardEntry> leaderboardAround(const std::string& name, std::int64_t version,
+                                                  const std::string& playerId, std::int64_t count) override;
+  std::vector<TitleEntry> titleData(const std::vector<std::string>& keys) override;
+  void setTitleData(const TitleEntry& entry, std::int64_t now) override;
+  std::optional<ContentFile> contentFile(const std::string& name) override;
+  void putContentFile(const ContentFile& file) override;
+  std::vector<NewsItem> news(std::int64_t limit) override;
+  void addNews(const NewsItem& item) override;
+  void addPlayerEvent(const std::string& playerId, const std::string& name, const std::string& body,
+                      std::int64_t now) override;
+  std::int64_t addTag(const std::string& playerId, const std::string& tag, std::int64_t now) override;
+  std::int64_t tagCount(const std::string& tag) override;
+  std::vector<FriendEntry> friends(const std::string& playerId) override;
+  FriendStatus requestFriend(const std::string& from, const std::string& to, std::int64_t now) override;
+  FriendStatus acceptFriend(const std::string& player, const std::string& requester, std::int64_t now) override;
+  void registerPush(const std::string& playerId, const std::string& platform, const std::string& token,
+                    std::int64_t now) override;
+  std::int64_t queuePushToFriends(const std::string& from, const std::string& subject, const std::string& body,
+                                  std::int64_t now) override;
+
+ private:
+  // Runs fn in a transaction, again (a few times) when the engine reports a deadlock or a busy lock.
+  template <class Fn>
+  auto transact(bool write, Fn&& fn) -> decltype(fn());
+
+  std::unique_ptr<Database> db_;
+};
+
+}  // namespace orv::server

@@ -1,0 +1,132 @@
+#pragma once
+// The backend's storage: every operation the API needs, each one transaction. Implemented once
+// over SQL (SqlStore) for both SQLite and PostgreSQL.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv::server {
+
+struct Account {
+  std::string playerId, displayName, avatarUrl, country;
+  std::int64_t createdAt = 0, lastLogin = 0;
+};
+
+struct DeviceLogin {
+  bool found = false;    // false: unknown device and no account was created
+  bool created = false;  // this call created the account
+  std::string playerId;
+};
+
+struct NewAccount {  // what a login that creates an account writes
+  std::string playerId, displayName, country;
+};
+
+enum class CurrencyStatus { Ok, Insufficient, Overflow };
+struct CurrencyChange {
+  CurrencyStatus status = CurrencyStatus::Ok;
+  std::int64_t balance = 0;
+};
+
+struct LedgerRow {
+  std::int64_t id = 0, delta = 0, balance = 0, at = 0;
+  std::string code, reason;
+};
+
+struct StatUpdate {
+  std::string name;
+  std::int64_t version = 0;
+  std::int32_t value = 0;
+  bool keepLast = false;  // replace instead of sum
+};
+
+struct StatValue {
+  std::string name;
+  std::int64_t version = 0, value = 0;
+};
+
+struct LeaderboardEntry {
+  std::int64_t position = 0;  // 0 for the best; tied values share a position
+  std::string playerId, displayName, avatarUrl, country;
+  std::int64_t level = 0, value = 0;
+};
+
+struct TitleEntry {
+  std::string key, value, visibility;
+};
+
+struct ContentFile {
+  std::string name, contentType, bytes;
+  std::int64_t updatedAt = 0;
+};
+
+struct NewsItem {
+  std::string id, title, body;
+  std::int64_t publishedAt = 0;
+};
+
+struct FriendEntry {
+  std::string playerId, displayName, avatarUrl, country, tag;
+  std::int64_t lastLogin = 0;
+  std::optional<std::int64_t> level;
+};
+
+enum class FriendStatus { Ok, NoSuchPlayer, NoPendingRequest };
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual DeviceLogin deviceLogin(const std::string& deviceId, const std::string& deviceName, bool create,
+                                  const NewAccount& fresh, std::int64_t now) = 0;
+  virtual std::optional<Account> account(const std::string& playerId) = 0;
+  virtual void setProfile(const std::string& playerId, const std::optional<std::string>& displayName,
+                          const std::optional<std::string>& avatarUrl, std::int64_t now) = 0;
+
+  virtual std::map<std::string, std::string> playerData(const std::string& playerId) = 0;
+  virtual void setPlayerData(const std::string& playerId, const std::map<std::string, std::string>& values,
+                             std::int64_t now) = 0;
+
+  virtual std::map<std::string, std::int64_t> balances(const std::string& playerId) = 0;
+  // Adds delta (negative subtracts) atomically with its ledger row; never below zero or past max.
+  virtual CurrencyChange changeCurrency(const std::string& playerId, const std::string& code, std::int64_t delta,
+                                        std::int64_t max, const std::string& reason, std::int64_t now) = 0;
+  virtual std::vector<LedgerRow> ledger(const std::string& playerId, std::int64_t limit) = 0;
+
+  virtual void updateStatistics(const std::string& playerId, const std::vector<StatUpdate>& updates,
+                                std::int64_t now) = 0;
+  virtual std::vector<StatValue> statistics(const std::string& playerId) = 0;
+  virtual std::vector<std::int64_t> statisticVersions(const std::string& name) = 0;
+  virtual std::vector<LeaderboardEntry> leaderboard(const std::string& name, std::int64_t version, std::int64_t start,
+                                                    std::int64_t count) = 0;
+  virtual std::vector<LeaderboardEntry> leaderboardAround(const std::string& name, std::int64_t version,
+                                                          const std::string& playerId, std::int64_t count) = 0;
+
+  virtual std::vector<TitleEntry> titleData(const std::vector<std::string>& keys) = 0;
+  virtual void setTitleData(const TitleEntry& entry, std::int64_t now) = 0;
+
+  virtual std::optional<ContentFile> contentFile(const std::string& name) = 0;
+  virtual void putContentFile(const ContentFile& file) = 0;
+
+  virtual std::vector<NewsItem> news(std::int64_t limit) = 0;
+  virtual void addNews(const NewsItem& item) = 0;
+
+  virtual void addPlayerEvent(const std::string& playerId, const std::string& name, const std::string& body,
+                              std::int64_t now) = 0;
+  virtual std::int64_t addTag(const std::string& playerId, const std::string& tag, std::int64_t now) = 0;
+  virtual std::int64_t tagCount(const std::string& tag) = 0;
+
+  virtual std::vector<FriendEntry> friends(const std::string& playerId) = 0;
+  virtual FriendStatus requestFriend(const std::string& from, const std::string& to, std::int64_t now) = 0;
+  virtual FriendStatus acceptFriend(const std::string& player, const std::string& requester, std::int64_t now) = 0;
+
+  virtual void registerPush(const std::string& playerId, const std::string& platform, const std::string& token,
+                            std::int64_t now) = 0;
+  // Queues one message to every accepted friend; answers how many were queued.
+  virtual std::int64_t queuePushToFriends(const std::string& from, const std::string& subject,
+                                          const std::string& body, std::int64_t now) = 0;
+};
+
+}  // namespace orv::server
