@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "game/platform/Device.h"
-#include "game/shot/CueController.h"
 #include "game/shot/RayManager.h"
 #include "tests/match/MatchFixture.h"
 
@@ -147,7 +146,9 @@ TEST_F(MatchTest, EightOnTheBreakReRacksAndTheOpponentPlaysWithBallInHand) {
 }
 
 TEST_F(MatchTest, EightOnTheBreakWithoutATableStillGoesOn) {
-  table.reset();
+  gm->reRack = {};
+  world.reset();
+  table = nullptr;
   StartPassAndPlay();
   Hit(B::Ball1);
   Rails(4);
@@ -451,10 +452,8 @@ TEST_F(MatchTest, DisposeClearsTheMatchAndKeepsTheOptions) {
   gm->spinCount = 4;
   gm->isPaused = true;
   RayManager::lastRotation = 30.0f;
-  CueController::inSimulation = true;
   gm->Dispose();
   EXPECT_EQ(RayManager::lastRotation, -1.0f);
-  EXPECT_FALSE(CueController::inSimulation);
   EXPECT_EQ(disposed, 1);
   EXPECT_EQ(gm->CurrentTurn(), Players::None);
   EXPECT_EQ(gm->Player1(), nullptr);
