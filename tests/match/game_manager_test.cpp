@@ -125,7 +125,11 @@ TEST_F(MatchTest, EightOnTheBreakReRacksAndTheOpponentPlaysWithBallInHand) {
   Rails(5);
   Pot(B::Ball4);
   Pot(B::Ball8, PocketId::Two);
+  // A table built later (the newest BallManager) is not the match's table: it stays as it is.
+  BallManager other(TableLayout::Default());
+  other.balls[3].ball.position = {0.2f, 0.0f, 0.2f};
   EXPECT_TRUE(End());
+  EXPECT_EQ(other.balls[3].Position(), Vector3(0.2f, 0.0f, 0.2f));
   EXPECT_FALSE(gm->isGameover);
   EXPECT_EQ(gm->LastRule().foulType, FoulTypes::Pocketed8Ball);
   EXPECT_EQ(messages.back().text, "Ann hit the wrong ball");
