@@ -2,7 +2,6 @@
 #include "game/core/Enums.h"
 #include "game/core/Transform.h"
 #include "game/core/Vector3.h"
-#include "game/table/StepInput.h"
 
 namespace orv {
 
@@ -60,12 +59,13 @@ class Ball {
 
   const Vector3& Position() const { return ball.position; }
 
-  // One fixed step of the ball's motion (skipped by the table for a hidden ball).
-  void FixedStep(const StepInput& input = {});
+  // One fixed step of the ball's motion (skipped by the table for a hidden ball). It reads the
+  // step's input from its table (BallManager::stepInput).
+  void FixedStep();
   // Predicts the ball this one touches next along its line of travel and where (nextBallId, hitAt).
   void OnHit();
   // Resolves the predicted contact with nextBallId by an elastic exchange along the line of centres.
-  void Distribute(const StepInput& input = {});
+  void Distribute();
   // Pocket-zone test of this ball; true means the straight cushions are not to be tested.
   bool checkforPockets();
 

@@ -77,7 +77,7 @@ void Ball::ReflectAlong(const Vector3& normal) {
 
 Vector3 Ball::ReflectAlongTest(const Vector3& normal) const { return Normalize(Reflect(Normalize(velocity), normal)); }
 
-void Ball::FixedStep(const StepInput& input) {
+void Ball::FixedStep() {
   const float dt = FIXED_STEP;
   IMatchReports* reports = ballManager->Reports();
 
@@ -180,7 +180,7 @@ void Ball::FixedStep(const StepInput& input) {
         ball.position = hitAt;
         const float e = GetCurrentKineticEnergy(mag) + GetEnergyAtDistance((target - hitAt).Magnitude());
         velocity = Normalize(velocity) * GetVelocityFromKineticEnergy(e);
-        Distribute(input);
+        Distribute();
       } else {
         ball.position = target;
       }
@@ -316,7 +316,7 @@ void Ball::OnHit() {
   }
 }
 
-void Ball::Distribute(const StepInput& input) {
+void Ball::Distribute() {
   Ball& b1 = *this;
   Ball& b2 = ballManager->balls[static_cast<size_t>(nextBallId)];
   b1.useBackspinHack = false;
@@ -337,7 +337,7 @@ void Ball::Distribute(const StepInput& input) {
   b2.collidedWithBall = true;
 
   // Draw and follow: a nearly full hit with strong vertical spin input keeps the cue ball alive.
-  if (b1.id == BallId::CueBall && std::fabs(input.strokeSpin.y) > 0.5f && u0 > 1.8f &&
+  if (b1.id == BallId::CueBall && std::fabs(ballManager->stepInput.strokeSpin.y) > 0.5f && u0 > 1.8f &&
       b1.velocity.Magnitude() < 0.5f) {
     if (u0 > 2.3f && b1.velocity.Magnitude() < 0.1f) {
       b1.velocity = Normalize(b1.velocity) * 1.0f;

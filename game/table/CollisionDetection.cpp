@@ -85,12 +85,13 @@ void StepTable(BallManager& manager, const StepInput& input) {
     LiveLanes(const LiveLanes&) = delete;
     LiveLanes& operator=(const LiveLanes&) = delete;
   };
+  manager.stepInput = input;
   {
     LiveLanes live(manager);
     for (size_t i = 0; i < manager.balls.size(); ++i) {
       Ball& b = manager.balls[i];
       if (!b.ball.visible) continue;
-      b.FixedStep(input);
+      b.FixedStep();
     }
     ApplyQueuedTurns(manager, FIXED_STEP);
   }

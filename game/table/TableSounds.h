@@ -21,9 +21,8 @@ class TableSoundQueue {
 
   TableSoundQueue() { events_.reserve(LIMIT); }
 
-  void Push(SoundId id, float volume) {
-    if (events_.size() < LIMIT) events_.push_back({id, volume});
-  }
+  // Out of line: the ball's step stays small for the common step that makes no sound.
+  void Push(SoundId id, float volume);
   const std::vector<TableSoundEvent>& Pending() const { return events_; }
   // Hands every pending event to play in order, then forgets them.
   template <class Play>
