@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "game/core/VectorMath.h"
 #include "host/headless/ShotSet.h"
@@ -118,6 +119,34 @@ TEST(TableWorld, TwoTablesInOneProcessStepAsEachDoesAlone) {
   EXPECT_EQ(DigestOf(b.net.simulationComplete[0]), DigestOf(aloneB.net.simulationComplete[0]));
   EXPECT_EQ(a.t.rec.contactPairs, aloneA.t.rec.contactPairs);
   EXPECT_EQ(a.t.rec.potReports, aloneA.t.rec.potReports);
+}
+
+// The server's use: strokes re-simulated on several threads at once, each on its own table, leave
+// the tables a replay alone leaves (the step touches nothing shared).
+TEST(TableWorld, ReplaysOnSeveralThreadsAtOnceMatchReplaysAlone) {
+  std::vector<ReplayRequest> replays;
+  std::vector<uint64_t> alone;
+  for (const NamedShot& s : FixedShotSet()) {
+    ReplayRequest r;
+    r.table = s.request.table;
+    r.stroke = RunShot(s.request).stroke;
+    alone.push_back(DigestOf(RunReplay(r).snapshot));
+    replays.push_back(std::move(r));
+  }
+  constexpr size_t THREADS = 4;
+  std::vector<std::vector<uint64_t>> digests(THREADS, std::vector<uint64_t>(replays.size()));
+  std::vector<std::thread> workers;
+  for (size_t w = 0; w < THREADS; ++w) {
+    workers.emplace_back([&, w] {
+      // Each worker starts at another shot, so different shots run side by side.
+      for (size_t k = 0; k < replays.size(); ++k) {
+        const size_t i = (k + w * 7) % replays.size();
+        digests[w][i] = DigestOf(RunReplay(replays[i]).snapshot);
+      }
+    });
+  }
+  for (std::thread& t : workers) t.join();
+  for (size_t w = 0; w < THREADS; ++w) EXPECT_EQ(digests[w], alone) << "worker " << w;
 }
 
 // Saved in the middle of the break, with balls in flight and contacts predicted, a table goes on
