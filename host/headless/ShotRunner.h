@@ -59,8 +59,9 @@ struct ShotResult {
   std::map<int, std::vector<TraceEntry>> trace;
 };
 
-// A table with a recorder in the match controller's place, stepped as the host loop does. It
-// shares nothing with any other table in the process.
+// A table with a recorder in the match controller's place, stepped as the host loop does. Its step
+// and its replay read and write nothing outside it (a stroke also leaves the device's last stroke
+// record in CueHitInfoManager).
 class HeadlessTable {
  public:
   explicit HeadlessTable(const TableSetup& setup, CueValues cue = {});
