@@ -10,7 +10,7 @@
 #include "game/economy/CueStatsManager.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/shot/CurrentCueValues.h"
-#include "game/table/CollisionDetection.h"
+#include "game/platform/Audio.h"
 #include "game/table/TableLayout.h"
 
 namespace orv::app {
@@ -42,8 +42,9 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
                        IShotScreen* screen, const AIOpponent::Services& computer)
     : gm_(gm),
       tutorial_(sceneName == Scenes::TUTORIAL),
-      balls_(TableLayout::Default(), &gm),
-      cue_(balls_, gm, [] { return CurrentCueValues(); }),
+      world_(TableLayout::Default(), gm, [] { return CurrentCueValues(); }, &GameInput::spin),
+      balls_(world_.table),
+      cue_(world_.cue),
       cueLookSource_(gm),
       cueProps_(CueLookCount(), cueLookSource_),
       stick_(cue_.cueParent, balls_, gm, nullptr, Engine::clock, Engine::pointer, Engine::camera),
@@ -60,6 +61,7 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
   cueProps_.Subscribe(&CueStatsManager::Instance().CueStickChanged,
                       !tutorial_ && gm_.AIEnabled ? &gm_.OnTurnEndAction : nullptr, nullptr);
   if (!tutorial_ && gm_.AIEnabled && gm_.CurrentTurn() == Players::PlayerTwo) cueProps_.OnTurnEnd(Players::PlayerOne);
+  gm_.reRack = [this] { world_.ReRack(); };
   cue_.SetView(this);
   cue_.SetScreen(screen);
   stick_.OnShotRelease.Subscribe([this](float power) { cue_.OnShotRelease(power); });
@@ -104,6 +106,7 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
 TableScene::~TableScene() {
   computer_.reset();
   autoplayer_.reset();
+  gm_.reRack = {};
   GameInput::Reset();
 }
 
@@ -161,8 +164,12 @@ void TableScene::SetLayout(const sdl::TopDownCamera& camera) {
 }
 
 void TableScene::FixedStep() {
-  StepTable(balls_);
-  cue_.FixedStep();
+  world_.FixedStep({GameInput::MoveCueBall});
+  PlayTableSounds();
+}
+
+void TableScene::PlayTableSounds() {
+  world_.Sounds().Drain([](const TableSoundEvent& e) { PlaySound(e.id, e.volume); });
 }
 
 void TableScene::Update(const IPointer& pointer, const sdl::TopDownCamera& camera, HUDScreenController* hud, bool paused) {
@@ -201,6 +208,8 @@ void TableScene::Update(const IPointer& pointer, const sdl::TopDownCamera& camer
     }
     autoplayer_->Update();
   }
+  // A stroke released in this frame asked for its sound.
+  PlayTableSounds();
 }
 
 void TableScene::Draw(sdl::TableRenderer& table, const sdl::TopDownCamera& camera, float dt, bool showObjects) {

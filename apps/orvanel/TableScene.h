@@ -17,7 +17,7 @@
 #include "game/match/MatchBindings.h"
 #include "game/shot/RayManager.h"
 #include "game/shot/StickBehaviour.h"
-#include "game/table/BallManager.h"
+#include "game/shot/TableWorld.h"
 #include "host/sdl/TableRenderer.h"
 
 namespace orv::app {
@@ -37,7 +37,7 @@ class TableScene final : private IShotView {
   TableScene(const TableScene&) = delete;
   TableScene& operator=(const TableScene&) = delete;
 
-  // One fixed step in the fixed order: the table, then the stroke component.
+  // One fixed step of the table in the fixed order, then its sounds are played.
   void FixedStep();
   // Per frame, before the match page: the slider, the spin button, the stick, the guide, the
   // computer. hud is the match page (null in the tutorial); controlsOn whether the page shows them.
@@ -63,11 +63,14 @@ class TableScene final : private IShotView {
   void SetLayout(float w, float h);
   void SetLayout(const sdl::TopDownCamera& camera);
   void SetUpTutorialTable();
+  // Plays the sounds the table asked for since the last call.
+  void PlayTableSounds();
 
   GameManager& gm_;
   bool tutorial_;
-  BallManager balls_;
-  CueController cue_;
+  TableWorld world_;
+  BallManager& balls_;
+  CueController& cue_;
   MatchCueLookSource cueLookSource_;
   CueStickProps cueProps_;  // which cue look the stick shows this turn
   StickBehaviour stick_;

@@ -17,8 +17,7 @@
 #include "game/shot/CueController.h"
 #include "game/match/MatchBindings.h"
 #include "game/shot/RayManager.h"
-#include "game/table/BallManager.h"
-#include "game/table/CollisionDetection.h"
+#include "game/shot/TableWorld.h"
 #include "game/table/TableLayout.h"
 #include "game/table/TableSnapshot.h"
 
@@ -128,9 +127,11 @@ AIMatchResult AIMatchRunner::Play(uint64_t seed) {
   gm.GameMode = GameModes::PlayOnline;
   gm.AIEnabled = true;
   const TableLayout& layout = TableLayout::Default();
-  BallManager table(layout, &gm);
   // Both computers strike at the computer's top speed; they use no spin.
-  CueController cue(table, gm, [] { return CueValues{AI_TOP_SPEED, 1.0f}; });
+  TableWorld world(layout, gm, [] { return CueValues{AI_TOP_SPEED, 1.0f}; });
+  BallManager& table = world.table;
+  CueController& cue = world.cue;
+  gm.reRack = [&world] { world.ReRack(); };
   GuideContext context(gm, cue);
   RayManager guide(table, cue.cueParent, context);
   RayManagerForAI guideForAI(guide);
@@ -142,7 +143,6 @@ AIMatchResult AIMatchRunner::Play(uint64_t seed) {
   std::vector<bool> pocketedBefore;
   int shot = 0;
   bool shotEnded = false;
-  bool cueWasPutBack = false;
   bool wasBreak = false;
   gm.OnTurnEndAction.Subscribe([&](Players) {
     shotEnded = true;
@@ -151,7 +151,7 @@ AIMatchResult AIMatchRunner::Play(uint64_t seed) {
       // The 8 on the break: the referee has racked the balls again.
       CheckReRack(table, shot, result.breaches);
     } else {
-      CheckRestingTable(table, shot, cueWasPutBack, result.breaches);
+      CheckRestingTable(table, shot, cue.cueBallPutBack, result.breaches);
       CheckSnapshot(cue.myGameState, table, gm, pocketedBefore, shot, result.breaches);
     }
     current.pots = cue.myGameState.pocketedBalls;
@@ -214,12 +214,11 @@ AIMatchResult AIMatchRunner::Play(uint64_t seed) {
     cue.OnShotRelease(GameInput::Force);
     current.speed = table.CueBall().velocity.Magnitude();
     shotEnded = false;
-    cueWasPutBack = false;
     long steps = 0;
+    // Ball in hand ended with the stroke: no ball is placed by hand while the shot runs.
     while (!shotEnded && steps < MAX_STEPS_PER_SHOT) {
-      StepTable(table);
-      cueWasPutBack = cueWasPutBack || table.CueBall().resetDue;
-      cue.FixedStep();
+      world.FixedStep();
+      world.Sounds().Clear();
       ++steps;
     }
     current.steps = steps;
@@ -233,6 +232,7 @@ AIMatchResult AIMatchRunner::Play(uint64_t seed) {
     RayManager::ForceRecompute();
     if (!gm.IsGameOver()) gm.OnTurnStart(gm.CurrentTurn());
   }
+  gm.reRack = {};
   GameInput::Reset();
   return result;
 }

@@ -6,7 +6,6 @@
 #include "game/match/ScoreManager.h"
 #include "game/match/TurnInfoHelper.h"
 #include "game/platform/Device.h"
-#include "game/shot/CueController.h"
 #include "game/shot/RayManager.h"
 #include "game/platform/Log.h"
 
@@ -83,7 +82,6 @@ void GameManager::Dispose() {
   breakData_.reset();
   GameInput::Reset();
   RayManager::ForceRecompute();
-  CueController::ResetSimulationFlag();
   OnDispose.Raise();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,9 @@ class GameManager : public IMatchFlow, public IStickMatch {
 
   // ---- Injected sources ----
   MatchPlayerSource playerSource;  // display names and the player on this device
+  // Puts every ball of the table being played back on its rack spot (the 8 dropped on the break).
+  // Set by the owner of that table for as long as it lives.
+  std::function<void()> reRack;
 
   // ---- Callback lists ----
   CallbackList<> OnInitComplete;
@@ -61,8 +65,8 @@ class GameManager : public IMatchFlow, public IStickMatch {
   CallbackList<> OnDisableMoveCueBallByHand;
   CallbackList<const std::string&, FoulTypes, Players> PassMessage;  // text, foul, player
   CallbackList<> OnTutorialComplete;
-  // Raised by Dispose after the input state, the aim guide's rotation and the stroke component's
-  // replay flag are reset, for any other per-match state of the table scene.
+  // Raised by Dispose after the input state and the aim guide's rotation are reset, for any other
+  // per-match state of the table scene.
   CallbackList<> OnDispose;
 
   // ---- Match lifecycle ----

@@ -3,7 +3,6 @@
 #include "game/match/GameManager.h"
 #include "game/match/GameProperties.h"
 #include "game/match/TurnInfoHelper.h"
-#include "game/table/BallManager.h"
 #include "game/platform/Log.h"
 
 namespace orv {
@@ -46,8 +45,8 @@ bool GameManager::CheckForGameOver() {
   if (!turnInfo_ || !TurnInfoHelper::CheckIfPocketed(*turnInfo_, BallId::Ball8)) return false;
   if (!isBreak) return true;
   // The 8 on the break: the balls go back to the rack and the match goes on.
-  if (BallManager* table = BallManager::Instance()) {
-    table->ReRack();
+  if (reRack) {
+    reRack();
   } else {
     Log().Error("GameManager.CheckForGameOver: no table to re-rack");
   }

@@ -6,7 +6,7 @@
 #include "game/core/DataError.h"
 #include "game/core/GameInput.h"
 #include "game/match/GameManager.h"
-#include "game/table/BallManager.h"
+#include "game/shot/TableWorld.h"
 #include "game/table/TableLayout.h"
 
 namespace orv {
@@ -112,7 +112,10 @@ RefereeScript RefereeScript::Parse(const nlohmann::json& input) {
 nlohmann::ordered_json RunReferee(const RefereeScript& script) {
   GameManager::ResetInstance();
   GameManager& gm = *GameManager::Instance();
-  BallManager table(TableLayout::Default(), &gm);
+  // The reports come from the script, not from a step, but the table is the one a match plays on:
+  // its balls leave it and its re-rack puts them back.
+  TableWorld world(TableLayout::Default(), gm, [] { return CueValues{}; });
+  BallManager& table = world.table;
   GameInput::Reset();
 
   std::vector<std::string> messages;
@@ -129,9 +132,11 @@ nlohmann::ordered_json RunReferee(const RefereeScript& script) {
       gm.OnGameOver.Unsubscribe(gameOver);
       gm.OnTurnEndAction.Unsubscribe(turnEnd);
       gm.playerSource = {};
+      gm.reRack = {};
     }
   } unhook{gm, gm.PassMessage.Subscribe([&](const std::string& text, FoulTypes, Players) { messages.push_back(text); }),
            gm.OnGameOver.Subscribe([&](Players p) { winner = p; })};
+  gm.reRack = [&world] { world.ReRack(); };
 
   const auto& names = script.names;
   if (script.computer) {

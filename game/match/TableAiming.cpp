@@ -3,7 +3,7 @@
 #include "game/economy/CueStatsManager.h"
 #include "game/match/GameManager.h"
 #include "game/shot/CueController.h"
-#include "game/table/BallManager.h"
+#include "game/shot/TableWorld.h"
 
 namespace orv {
 namespace {
@@ -13,13 +13,13 @@ std::function<float()> OrCurrentCueAim(std::function<float()> aimValue) {
 }
 }  // namespace
 
-TableAiming::TableAiming(BallManager& table, CueController& cue, GameManager& gm, IStickNetwork* network,
-                         std::function<float()> aimValue, IClock* clock, IPointer* pointer, ICamera* camera)
-    : guideContext(gm, [&cue] { return cue.resetDue; }, OrCurrentCueAim(std::move(aimValue))),
-      stick(cue.cueParent, table, gm, network, clock, pointer, camera),
-      guide(table, cue.cueParent, guideContext),
-      hand(table.CueBall()),
-      cue_(cue) {
+TableAiming::TableAiming(TableWorld& world, GameManager& gm, IStickNetwork* network, std::function<float()> aimValue,
+                         IClock* clock, IPointer* pointer, ICamera* camera)
+    : guideContext(gm, [&cue = world.cue] { return cue.resetDue; }, OrCurrentCueAim(std::move(aimValue))),
+      stick(world.cue.cueParent, world.table, gm, network, clock, pointer, camera),
+      guide(world.table, world.cue.cueParent, guideContext),
+      hand(world.table.CueBall()),
+      cue_(world.cue) {
   cue_.SetView(this);
   stick.onMoveCueBall = [this](bool enable) { cue_.OnMoveCueBall(enable); };
   releaseHandle_ = stick.OnShotRelease.Subscribe([this](float power) { cue_.OnShotRelease(power); });

@@ -12,14 +12,15 @@ namespace orv {
 
 class CueController;
 class GameManager;
+class TableWorld;
 
 // The aiming side of one table scene: the cue stick's input, the aim guide and the hand marker,
-// linked to the stroke component (whose view this is) and to the match controller.
+// linked to the table's stroke component (whose view this is) and to the match controller.
 class TableAiming final : public IShotView {
  public:
   // aimValue gives the local player's cue aim value A (metres); unset reads CueStatsManager's.
   // clock, pointer and camera default to the engine's.
-  TableAiming(BallManager& table, CueController& cue, GameManager& gm, IStickNetwork* network = nullptr,
+  TableAiming(TableWorld& world, GameManager& gm, IStickNetwork* network = nullptr,
               std::function<float()> aimValue = {}, IClock* clock = nullptr, IPointer* pointer = nullptr,
               ICamera* camera = nullptr);
   ~TableAiming() override;

@@ -1,10 +1,8 @@
 #include "game/shot/CueController.h"
 
-#include "game/core/GameInput.h"
 #include "game/core/Quaternion.h"
 #include "game/core/Rounding.h"
 #include "game/core/VectorMath.h"
-#include "game/platform/Audio.h"
 #include "game/platform/FixedStep.h"
 #include "game/platform/Log.h"
 #include "game/table/BallManager.h"
@@ -19,8 +17,13 @@ constexpr float SPIN_COUNT_THRESHOLD = 0.2f;
 constexpr float STRONG_STROKE_SPEED = 2.0f;
 }  // namespace
 
-CueController::CueController(BallManager& manager, IMatchFlow& flow, std::function<CueValues()> cueValues)
-    : ballManager(manager), ball(&manager.CueBall()), flow_(flow), cueValues_(std::move(cueValues)) {
+CueController::CueController(BallManager& manager, IMatchFlow& flow, std::function<CueValues()> cueValues,
+                             Vector2* spinInput)
+    : ballManager(manager),
+      ball(&manager.CueBall()),
+      flow_(flow),
+      cueValues_(std::move(cueValues)),
+      spinInput_(spinInput ? spinInput : &ownSpin_) {
   MoveCueParentToCueBall();
 }
 
@@ -75,13 +78,13 @@ void CueController::OnHit(float normalizedForce) {
     else screen_->OnMyTurnTaken();
   }
   ApplyForceToCueBall(normalizedForce);
-  if (IsOnline() && network_) network_->OnCueHit(CueHitInfoManager::Instance().cueHitInfo);
+  if (IsOnline() && network_) network_->OnCueHit(stroke_);
 }
 
 void CueController::SetCueBallSpin(float speed, float force, float spin) {
   const float k = FollowDrawFactor(speed, force, spin);
   const float k2 = SideFactor(speed, force, spin);
-  const Vector2 input = GameInput::spin;
+  const Vector2 input = *spinInput_;
   const Vector3 along = -Normalize(Cross(Vector3::Up(), Normalize(ball->velocity)));
   ball->initialAngularVelocity = R3(along * input.y * k + Vector3::Up() * input.x * k2);
 }
@@ -95,17 +98,20 @@ void CueController::ApplyForceToCueBall(float normalizedForce) {
   const float topSpeed = assisted ? ASSISTED_TOP_SPEED : cue.force;
   const float speed = Lerp(0.0f, topSpeed, normalizedForce);
   ball->velocity = R4(d * speed);
-  GameInput::spin = {R2(GameInput::spin.x), R2(GameInput::spin.y)};
-  if (IsOnline() && (GameInput::spin.x > SPIN_COUNT_THRESHOLD || GameInput::spin.y > SPIN_COUNT_THRESHOLD))
+  cueBallPutBack = false;
+  Vector2& spin = *spinInput_;
+  spin = {R2(spin.x), R2(spin.y)};
+  if (IsOnline() && (spin.x > SPIN_COUNT_THRESHOLD || spin.y > SPIN_COUNT_THRESHOLD))
     flow_.IncrementSpinCount();
   // The factors come from the rounded velocity, the one the stroke record carries: the receiving
   // device has only that, and a speed a few 1e-5 apart can fall in another band near 0.28 F or
   // 0.42 F, so both devices would spin the cue ball differently.
   SetCueBallSpin(ball->velocity.Magnitude(), cue.force, cue.spin);
   ball->OnHit();
-  CueHitInfoManager::Instance().cueHitInfo = {ball->velocity, ballManager.balls.front().ball.position, GameInput::spin,
-                                              cue.force, cue.spin};
-  PlaySound(speed < STRONG_STROKE_SPEED ? SoundId::StrokeWeak : SoundId::StrokeStrong, 1.0f);
+  stroke_ = {ball->velocity, ballManager.balls.front().ball.position, spin, cue.force, cue.spin};
+  // The device's last stroke record, for the online layer; nothing of the table reads it back.
+  CueHitInfoManager::Instance().cueHitInfo = stroke_;
+  ballManager.sounds.Push(speed < STRONG_STROKE_SPEED ? SoundId::StrokeWeak : SoundId::StrokeStrong, 1.0f);
   if (screen_) {
     screen_->ResetNotificationQueue();
     if (IsOnline()) screen_->ResetPotSelection();
@@ -145,7 +151,10 @@ void CueController::FixedStep() {
   const bool tutorial = flow_.IsTutorialOn();
   if (BallsAtRest()) {
     if (resetDue) {
-      if (ball->resetDue) ball->ResetCueBallPosition();
+      if (ball->resetDue) {
+        ball->ResetCueBallPosition();
+        cueBallPutBack = true;
+      }
       if (tutorial) {
         ShowAiming();
         isHit = false;
@@ -177,8 +186,9 @@ void CueController::FixedStep() {
   }
 }
 
-bool CueController::Simulate() {
-  const CueHitInfo info = CueHitInfoManager::Instance().cueHitInfo;
+bool CueController::Simulate() { return Simulate(CueHitInfoManager::Instance().cueHitInfo); }
+
+bool CueController::Simulate(const CueHitInfo& info) {
   const std::string error = ValidateCueHitInfo(info);
   if (!error.empty()) {
     Log().Error("Received stroke ignored: " + error);
@@ -190,12 +200,14 @@ bool CueController::Simulate() {
   isHit = true;
   resetDue = true;
   inSimulation = true;
+  cueBallPutBack = false;
+  stroke_ = info;
   Ball& cue = ballManager.balls.front();
   cue.ball.position = info.cueBallPosition;
   cue.initialPositionBF = info.cueBallPosition;
   cue.lastInitialPositionBF = info.cueBallPosition;
   cue.velocity = info.velocity;
-  GameInput::spin = info.spin;
+  *spinInput_ = info.spin;
   SetCueBallSpin(info.velocity.Magnitude(), info.maxPull, info.maxSpin);
   cue.OnHit();
   if (screen_) {
@@ -233,6 +245,25 @@ void CueController::ContinueAfterVARCheck() {
   if (view_) view_->SetGuideVisible(true);
   MoveCueParentToCueBall();
   if (network_) network_->OnVARAck();
+}
+
+CueController::State CueController::Save() const {
+  return {cueParent, resetDue, isHit, inSimulation, cueBallPutBack, myGameState,
+          *spinInput_, stroke_, pendingVarCheck_, varRetryIn_};
+}
+
+void CueController::Restore(const State& state) {
+  cueParent = state.cueParent;
+  resetDue = state.resetDue;
+  isHit = state.isHit;
+  inSimulation = state.inSimulation;
+  cueBallPutBack = state.cueBallPutBack;
+  myGameState = state.myGameState;
+  *spinInput_ = state.spinInput;
+  stroke_ = state.stroke;
+  pendingVarCheck_ = state.pendingVarCheck;
+  varRetryIn_ = state.varRetryIn;
+  ball = &ballManager.CueBall();
 }
 
 }  // namespace orv

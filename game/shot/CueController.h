@@ -28,8 +28,11 @@ inline constexpr float VAR_RETRY_SECONDS = 2.0f;   // verification waits this lo
 // of an online match it replays the opponent's stroke and verifies the result.
 class CueController {
  public:
-  // cueValues gives the local player's current cue (F, S), read at every stroke.
-  CueController(BallManager& manager, IMatchFlow& flow, std::function<CueValues()> cueValues);
+  // cueValues gives the local player's current cue (F, S), read at every stroke. spinInput is the
+  // spin input the stroke reads and rounds (the window's is GameInput::spin); null gives the
+  // controller one of its own, so that a table without a window shares nothing with another.
+  CueController(BallManager& manager, IMatchFlow& flow, std::function<CueValues()> cueValues,
+                Vector2* spinInput = nullptr);
   ~CueController();
   CueController(const CueController&) = delete;
   CueController& operator=(const CueController&) = delete;
@@ -45,8 +48,15 @@ class CueController {
   Transform cueParent;  // carries the cue; its forward direction is the aim
   bool resetDue = false;
   bool isHit = false;
-  static inline bool inSimulation = false;  // a received stroke is being replayed
+  bool inSimulation = false;  // a received stroke is being replayed (one flag per table)
+  bool cueBallPutBack = false;  // the end of the last shot put a potted cue ball back
   GameState myGameState;
+
+  // The spin input of the next stroke (rounded by the stroke).
+  Vector2& SpinInput() { return *spinInput_; }
+  // The stroke record of the shot on this table: the stroke made here or the one replayed. The
+  // table's step reads its spin.
+  const CueHitInfo& Stroke() const { return stroke_; }
 
   // Release of the stick with power 0..1: hide stick and guide, strike, end ball in hand.
   void OnShotRelease(float normalizedForce);
@@ -61,6 +71,8 @@ class CueController {
   // Replays the stroke record held by CueHitInfoManager; false (nothing changed) for a record that
   // cannot come from a stroke.
   bool Simulate();
+  // Replays the given stroke record; reads and writes nothing outside this table.
+  bool Simulate(const CueHitInfo& info);
   // Shooter: compares the receiver's snapshot with its own and answers; waits for its own shot.
   void VARCheck(const GameState& oppGameState);
   // Receiver: takes over the shooter's snapshot, then continues.
@@ -83,8 +95,19 @@ class CueController {
   static float FollowDrawFactor(float speed, float force, float spin);
   // Side factor k2 of a stroke at speed m/s.
   static float SideFactor(float speed, float force, float spin);
-  // Clears the replay flag (the match controller's Dispose).
-  static void ResetSimulationFlag() { inSimulation = false; }
+
+  // The stroke component's whole state, to take a running table over (TableWorld::Restore).
+  struct State {
+    Transform cueParent;
+    bool resetDue = false, isHit = false, inSimulation = false, cueBallPutBack = false;
+    GameState myGameState;
+    Vector2 spinInput;
+    CueHitInfo stroke;
+    std::optional<GameState> pendingVarCheck;
+    float varRetryIn = 0.0f;
+  };
+  State Save() const;
+  void Restore(const State& state);
 
  private:
   void SetCueBallSpin(float speed, float force, float spin);
@@ -99,6 +122,9 @@ class CueController {
   IShotNetwork* network_ = nullptr;
   IShotScreen* screen_ = nullptr;
   IShotView* view_ = nullptr;
+  Vector2 ownSpin_{};
+  Vector2* spinInput_;
+  CueHitInfo stroke_{};
   std::optional<GameState> pendingVarCheck_;
   float varRetryIn_ = 0.0f;
 };

@@ -59,7 +59,8 @@ class Ball {
 
   const Vector3& Position() const { return ball.position; }
 
-  // One fixed step of the ball's motion (skipped by the table for a hidden ball).
+  // One fixed step of the ball's motion (skipped by the table for a hidden ball). It reads the
+  // step's input from its table (BallManager::stepInput).
   void FixedStep();
   // Predicts the ball this one touches next along its line of travel and where (nextBallId, hitAt).
   void OnHit();

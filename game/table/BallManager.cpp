@@ -1,12 +1,16 @@
 #include "game/table/BallManager.h"
 
+#include <atomic>
+
 #include "game/table/IMatchReports.h"
 #include "game/table/TableLayout.h"
 
 namespace orv {
 namespace {
-BallManager* g_instance = nullptr;
-}
+// Only the accessor reads it, never a table's step; atomic so that tables may be built and dropped
+// on several threads (re-simulations on a worker pool).
+std::atomic<BallManager*> g_instance{nullptr};
+}  // namespace
 
 BallManager::BallManager(const std::vector<BallSetup>& setups, IMatchReports* reports)
     : pockets(TableLayout::Default().pockets), reports_(reports) {
@@ -35,10 +39,11 @@ void BallManager::Build(const std::vector<BallSetup>& setups) {
 }
 
 BallManager::~BallManager() {
-  if (g_instance == this) g_instance = nullptr;
+  BallManager* self = this;
+  g_instance.compare_exchange_strong(self, nullptr);
 }
 
-BallManager* BallManager::Instance() { return g_instance; }
+BallManager* BallManager::Instance() { return g_instance.load(); }
 
 bool BallManager::IsBreak() const { return reports_ != nullptr && reports_->IsBreak(); }
 

@@ -6,6 +6,8 @@
 #include "game/platform/FixedStep.h"
 #include "game/table/Ball.h"
 #include "game/table/Pockets.h"
+#include "game/table/StepInput.h"
+#include "game/table/TableSounds.h"
 
 namespace orv {
 
@@ -32,11 +34,15 @@ class BallManager {
   BallManager(const BallManager&) = delete;
   BallManager& operator=(const BallManager&) = delete;
 
-  // The table most recently created, or nullptr.
+  // The table most recently created, or nullptr. Nothing of the table's own step reads it.
   static BallManager* Instance();
 
   std::vector<Ball> balls;
   Pockets pockets;
+  // The sounds the balls, the pockets and the stroke asked for; the host drains and plays them.
+  TableSoundQueue sounds;
+  // What the table's step was last given (StepTable sets it before the balls' steps read it).
+  StepInput stepInput;
 
   // The overlap pass's memory of each ball at the end of its last pass: resting there and not
   // pushed in it. Two balls that are both still so need no new test (their answer is the same).

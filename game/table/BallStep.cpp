@@ -5,10 +5,8 @@
 #include <cstdint>
 
 #include "game/core/DetMath.h"
-#include "game/core/GameInput.h"
 #include "game/core/Rounding.h"
 #include "game/core/VectorMath.h"
-#include "game/platform/Audio.h"
 #include "game/platform/FixedStep.h"
 #include "game/table/Ball.h"
 #include "game/table/BallManager.h"
@@ -113,7 +111,7 @@ void Ball::FixedStep() {
   if (onHitBorder) {
     if (reports) reports->OnBallHitRail(id);
     const float speed = velocity.Magnitude();
-    if (!gravity) PlaySound(SoundId::Cushion, Lerp(0.6f, 1.0f, speed / SOUND_FULL_SPEED));
+    if (!gravity) ballManager->sounds.Push(SoundId::Cushion, Lerp(0.6f, 1.0f, speed / SOUND_FULL_SPEED));
     onHitBorder = false;
     const float ke = GetCurrentKineticEnergy(speed);
     const float e = ke - ke / ENERGY_LOSS_AT_CUSHION;
@@ -339,7 +337,7 @@ void Ball::Distribute() {
   b2.collidedWithBall = true;
 
   // Draw and follow: a nearly full hit with strong vertical spin input keeps the cue ball alive.
-  if (b1.id == BallId::CueBall && std::fabs(GameInput::spin.y) > 0.5f && u0 > 1.8f &&
+  if (b1.id == BallId::CueBall && std::fabs(ballManager->stepInput.strokeSpin.y) > 0.5f && u0 > 1.8f &&
       b1.velocity.Magnitude() < 0.5f) {
     if (u0 > 2.3f && b1.velocity.Magnitude() < 0.1f) {
       b1.velocity = Normalize(b1.velocity) * 1.0f;
@@ -352,7 +350,7 @@ void Ball::Distribute() {
   IMatchReports* reports = ballManager->Reports();
   if (reports && (!IsZero(b1.velocity) || !IsZero(b2.velocity))) reports->OnBallToBallContact(b1.id, b2.id);
   const float quiet = ballManager->IsBreak() ? 0.05f : 0.1f;
-  PlaySound(SoundId::BallToBall, Lerp(quiet, 1.0f, b1.velocity.Magnitude() / SOUND_FULL_SPEED));
+  ballManager->sounds.Push(SoundId::BallToBall, Lerp(quiet, 1.0f, b1.velocity.Magnitude() / SOUND_FULL_SPEED));
 
   // Inside the table's step both balls' lane copies must follow the contact before any prediction.
   if (ballManager->lanes.live) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/core/GameInput.h"
 #include "game/core/VectorMath.h"
 #include "game/platform/FixedStep.h"
 #include "game/table/BallManager.h"
@@ -11,11 +10,11 @@
 
 namespace orv {
 
-void DetectBallCollisions(BallManager& manager) {
+void DetectBallCollisions(BallManager& manager, bool cueBallInHand) {
   auto& balls = manager.balls;
   auto& memo = manager.restMemo;
   memo.resize(balls.size());
-  if (GameInput::MoveCueBall) {
+  if (cueBallInHand) {
     for (auto& m : memo) m.settled = false;  // the pass was skipped: nothing is known of this step
     return;
   }
@@ -72,7 +71,7 @@ void DetectBallCollisions(BallManager& manager) {
   for (size_t i = 0; i < n; ++i) memo[i] = {balls[i].ball.position, resting[i] && !pushed[i]};
 }
 
-void StepTable(BallManager& manager) {
+void StepTable(BallManager& manager, const StepInput& input) {
   // The lanes are live only inside this loop; the guard also ends them should a step throw.
   struct LiveLanes {
     BallManager& m;
@@ -86,6 +85,7 @@ void StepTable(BallManager& manager) {
     LiveLanes(const LiveLanes&) = delete;
     LiveLanes& operator=(const LiveLanes&) = delete;
   };
+  manager.stepInput = input;
   {
     LiveLanes live(manager);
     for (size_t i = 0; i < manager.balls.size(); ++i) {
@@ -96,7 +96,7 @@ void StepTable(BallManager& manager) {
     ApplyQueuedTurns(manager, FIXED_STEP);
   }
   manager.pockets.FixedStep(manager);
-  DetectBallCollisions(manager);
+  DetectBallCollisions(manager, input.cueBallInHand);
 }
 
 }  // namespace orv

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "game/core/VectorMath.h"
-#include "game/platform/Audio.h"
 #include "game/platform/Log.h"
 #include "game/table/Ball.h"
 #include "game/table/BallManager.h"
@@ -120,7 +119,7 @@ void Pockets::StepBall(BallManager& manager, size_t index) {
 
   // Potted on reaching the detector's circle.
   if (HorizontalDistance(b.ball.position, pocket.detector) < POCKET_DETECTOR_RADIUS + r) {
-    PlaySound(SoundId::PocketDrop, 1.0f);
+    manager.sounds.Push(SoundId::PocketDrop, 1.0f);
     manager.DestroyBall(b);
     ClearLastReflected(b.id);
     const float speed = b.velocity.Magnitude();

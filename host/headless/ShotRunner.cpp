@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "game/core/GameInput.h"
 #include "game/core/VectorMath.h"
-#include "game/table/CollisionDetection.h"
 #include "game/table/TableLayout.h"
 #include "game/table/TableSnapshot.h"
 
@@ -78,27 +76,27 @@ void MixIds(uint64_t& h, const std::vector<BallId>& ids) {
 }  // namespace
 
 HeadlessTable::HeadlessTable(const TableSetup& setup, CueValues values)
-    : bm(TableLayout::Default(), &rec), cue(bm, rec, [this] { return cueValues; }), cueValues(values) {
+    : cueValues(values),
+      world(TableLayout::Default(), rec, [this] { return cueValues; }),
+      bm(world.table),
+      cue(world.cue) {
   rec.isBreak = setup.isBreak;
-  GameInput::Reset();
-  GameInput::spin = {};
-  CueController::ResetSimulationFlag();
   Place(bm, setup);
   cue.cueParent.position = bm.CueBall().ball.position;
 }
 
 void HeadlessTable::Tick() {
-  StepTable(bm);
-  cue.FixedStep();
+  world.FixedStep();
+  world.Sounds().Clear();
 }
 
 ShotResult RunShot(const ShotRequest& request) {
   HeadlessTable t(request.table, request.cue);
-  GameInput::spin = request.spin;
+  t.cue.SpinInput() = request.spin;
   t.cue.SetAimDirection(Normalize(Vector3{request.aim.x, 0.0f, request.aim.z}));
   t.cue.OnShotRelease(request.power);
   ShotResult out;
-  out.stroke = CueHitInfoManager::Instance().cueHitInfo;
+  out.stroke = t.cue.Stroke();
   RunToEnd(t, out, request.trace, request.maxSteps);
   out.snapshot = out.ended ? t.cue.myGameState : TakeSnapshot(t.bm, &t.rec);
   out.balls = t.bm.balls;
@@ -111,14 +109,12 @@ ShotResult RunReplay(const ReplayRequest& request) {
   t.rec.mode = GameModes::PlayOnline;
   SnapshotCatcher catcher;
   t.cue.SetNetwork(&catcher);
-  CueHitInfoManager::Instance().cueHitInfo = request.stroke;
   ShotResult out;
   out.stroke = request.stroke;
-  if (t.cue.Simulate()) RunToEnd(t, out, request.trace, request.maxSteps);
+  if (t.cue.Simulate(request.stroke)) RunToEnd(t, out, request.trace, request.maxSteps);
   out.snapshot = catcher.complete ? *catcher.complete : TakeSnapshot(t.bm, &t.rec);
   out.balls = t.bm.balls;
   out.pockets = t.rec.potReports;
-  CueController::ResetSimulationFlag();
   return out;
 }
 

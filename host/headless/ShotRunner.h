@@ -5,8 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/shot/CueController.h"
-#include "game/table/BallManager.h"
+#include "game/shot/TableWorld.h"
 #include "host/headless/MatchRecorder.h"
 
 namespace orv {
@@ -60,16 +59,18 @@ struct ShotResult {
   std::map<int, std::vector<TraceEntry>> trace;
 };
 
-// A table, a recorder in the controller's place and the stroke component, stepped as the host
-// loop does.
+// A table with a recorder in the match controller's place, stepped as the host loop does. Its step
+// and its replay read and write nothing outside it (a stroke also leaves the device's last stroke
+// record in CueHitInfoManager).
 class HeadlessTable {
  public:
   explicit HeadlessTable(const TableSetup& setup, CueValues cue = {});
   MatchRecorder rec;
-  BallManager bm;
-  CueController cue;
   CueValues cueValues;
-  // One fixed step of the host loop: the table, then the stroke component.
+  TableWorld world;
+  BallManager& bm;
+  CueController& cue;
+  // One fixed step of the host loop (no cue ball in hand); the sounds are dropped.
   void Tick();
 };
 

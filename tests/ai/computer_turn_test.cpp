@@ -15,8 +15,7 @@
 #include "game/match/MatchBindings.h"
 #include "game/shot/RayManager.h"
 #include "game/shot/StickBehaviour.h"
-#include "game/table/BallManager.h"
-#include "game/table/CollisionDetection.h"
+#include "game/shot/TableWorld.h"
 #include "game/table/TableLayout.h"
 #include "host/headless/ManualClock.h"
 #include "host/headless/MemorySettingsStore.h"
@@ -54,7 +53,10 @@ TEST(ComputerTurn, FromThePersonsFoulToTheJudgedStroke) {
   gm.GameMode = GameModes::PlayOnline;
   gm.AIEnabled = true;
   const TableLayout& layout = TableLayout::Default();
-  BallManager table(layout, &gm);
+  const float personsForce = 2.5f;  // the person's cue: the computer's stroke must not use it
+  TableWorld world(layout, gm, [&] { return CueValues{personsForce, 1.0f}; });
+  BallManager& table = world.table;
+  CueController& cue = world.cue;
   // Only the cue ball and ball 3 are on the table, with a clear shot into a corner.
   for (Ball& b : table.balls) {
     if (b.id == BallId::CueBall || b.id == BallId::Ball3) continue;
@@ -67,8 +69,6 @@ TEST(ComputerTurn, FromThePersonsFoulToTheJudgedStroke) {
   table[BallId::Ball3].ball.position = {0.3f, y, 0.7f};
   for (Ball& b : table.balls) b.initialPositionBF = b.lastInitialPositionBF = b.ball.position;
 
-  const float personsForce = 2.5f;  // the person's cue: the computer's stroke must not use it
-  CueController cue(table, gm, [&] { return CueValues{personsForce, 1.0f}; });
   GuideContext context(gm, cue);
   RayManager guide(table, cue.cueParent, context);
   ManualClock clock;
@@ -104,10 +104,7 @@ TEST(ComputerTurn, FromThePersonsFoulToTheJudgedStroke) {
   gm.OnTurnEndAction.Subscribe([&](Players) { ++judged; });
   for (int i = 0; i < 3000 && judged == 0; ++i) {
     clock.Tick(frame);
-    for (int s = 0; s < 4; ++s) {
-      StepTable(table);
-      cue.FixedStep();
-    }
+    for (int s = 0; s < 4; ++s) world.FixedStep({GameInput::MoveCueBall});
     guide.Update();
     stick.Update();
     computer.Update();

@@ -5,10 +5,10 @@
 #include "game/core/GameInput.h"
 #include "game/core/Rounding.h"
 #include "game/match/GameManager.h"
-#include "game/shot/CueController.h"
 #include "game/shot/CurrentCueValues.h"
 #include "game/shot/ForceSlider.h"
 #include "game/match/TableAiming.h"
+#include "game/shot/TableWorld.h"
 #include "game/table/CollisionDetection.h"
 #include "game/table/TableLayout.h"
 #include "host/headless/ManualClock.h"
@@ -28,17 +28,16 @@ class TableAimingBreak : public ::testing::Test {
     GameInput::spin = {};
     gm = GameManager::Instance();
     gm->GameMode = GameModes::PassAndPlay;
-    table = std::make_unique<BallManager>(TableLayout::Default(), gm);
-    cue = std::make_unique<CueController>(*table, *gm, [] { return CurrentCueValues(); });
-    aiming = std::make_unique<TableAiming>(*table, *cue, *gm, nullptr, [] { return 0.3f; }, &clock, &pointer, &camera);
+    world = std::make_unique<TableWorld>(TableLayout::Default(), *gm, [] { return CurrentCueValues(); }, &GameInput::spin);
+    cue = &world->cue;
+    aiming = std::make_unique<TableAiming>(*world, *gm, nullptr, [] { return 0.3f; }, &clock, &pointer, &camera);
     slider.area = {940, 300, 140, 1400};
     gm->Init();
     gm->OnTurnStart(Players::PlayerOne);
   }
   ~TableAimingBreak() override {
     aiming.reset();
-    cue.reset();
-    table.reset();
+    world.reset();
     GameManager::ResetInstance();
     GameInput::Reset();
   }
@@ -49,12 +48,9 @@ class TableAimingBreak : public ::testing::Test {
     aiming->Update();
     pointer.Idle();
   }
-  void FixedStep() {
-    StepTable(*table);
-    cue->FixedStep();
-  }
+  void FixedStep() { world->FixedStep({GameInput::MoveCueBall}); }
   Vector2 Screen(const Vector3& p) const { return camera.WorldToScreen(p); }
-  Ball& Cue() { return table->CueBall(); }
+  Ball& Cue() { return world->table.CueBall(); }
 
   ManualClock clock;
   ScriptedPointer pointer;
@@ -62,8 +58,8 @@ class TableAimingBreak : public ::testing::Test {
   ForceSlider slider{1080, 1920, false};
   SliderBounds bounds{{820, 0, 260, 1920}};
   GameManager* gm = nullptr;
-  std::unique_ptr<BallManager> table;
-  std::unique_ptr<CueController> cue;
+  std::unique_ptr<TableWorld> world;
+  CueController* cue = nullptr;
   std::unique_ptr<TableAiming> aiming;
 };
 

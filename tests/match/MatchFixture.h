@@ -11,7 +11,7 @@
 #include "game/core/GameInput.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameProperties.h"
-#include "game/table/BallManager.h"
+#include "game/shot/TableWorld.h"
 #include "game/table/TableLayout.h"
 #include "host/headless/MemorySettingsStore.h"
 
@@ -31,7 +31,9 @@ class MatchTest : public ::testing::Test {
     GameConfig::ResetInstance();
     GameManager::ResetInstance();
     gm = GameManager::Instance();
-    table = std::make_unique<BallManager>(TableLayout::Default(), gm);
+    world = std::make_unique<TableWorld>(TableLayout::Default(), *gm, [] { return CueValues{5.0f, 1.0f}; });
+    table = &world->table;
+    gm->reRack = [this] { world->ReRack(); };
     GameInput::Reset();
     log.clear();
     messages.clear();
@@ -114,7 +116,8 @@ class MatchTest : public ::testing::Test {
 
   std::unique_ptr<MemorySettingsStore> settings;
   GameManager* gm = nullptr;
-  std::unique_ptr<BallManager> table;
+  std::unique_ptr<TableWorld> world;  // the table the match is played on, with its stroke component
+  BallManager* table = nullptr;
   std::vector<std::string> log;
   std::vector<Message> messages;
 };

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "game/platform/Device.h"
-#include "game/shot/CueController.h"
 #include "game/shot/RayManager.h"
 #include "tests/match/MatchFixture.h"
 
@@ -126,7 +125,11 @@ TEST_F(MatchTest, EightOnTheBreakReRacksAndTheOpponentPlaysWithBallInHand) {
   Rails(5);
   Pot(B::Ball4);
   Pot(B::Ball8, PocketId::Two);
+  // A table built later (the newest BallManager) is not the match's table: it stays as it is.
+  BallManager other(TableLayout::Default());
+  other.balls[3].ball.position = {0.2f, 0.0f, 0.2f};
   EXPECT_TRUE(End());
+  EXPECT_EQ(other.balls[3].Position(), Vector3(0.2f, 0.0f, 0.2f));
   EXPECT_FALSE(gm->isGameover);
   EXPECT_EQ(gm->LastRule().foulType, FoulTypes::Pocketed8Ball);
   EXPECT_EQ(messages.back().text, "Ann hit the wrong ball");
@@ -147,7 +150,9 @@ TEST_F(MatchTest, EightOnTheBreakReRacksAndTheOpponentPlaysWithBallInHand) {
 }
 
 TEST_F(MatchTest, EightOnTheBreakWithoutATableStillGoesOn) {
-  table.reset();
+  gm->reRack = {};
+  world.reset();
+  table = nullptr;
   StartPassAndPlay();
   Hit(B::Ball1);
   Rails(4);
@@ -451,10 +456,8 @@ TEST_F(MatchTest, DisposeClearsTheMatchAndKeepsTheOptions) {
   gm->spinCount = 4;
   gm->isPaused = true;
   RayManager::lastRotation = 30.0f;
-  CueController::inSimulation = true;
   gm->Dispose();
   EXPECT_EQ(RayManager::lastRotation, -1.0f);
-  EXPECT_FALSE(CueController::inSimulation);
   EXPECT_EQ(disposed, 1);
   EXPECT_EQ(gm->CurrentTurn(), Players::None);
   EXPECT_EQ(gm->Player1(), nullptr);

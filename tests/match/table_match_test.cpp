@@ -6,8 +6,6 @@
 
 #include "game/core/VectorMath.h"
 #include "game/platform/FixedStep.h"
-#include "game/shot/CueController.h"
-#include "game/table/CollisionDetection.h"
 #include "tests/match/MatchFixture.h"
 
 namespace orv::test {
@@ -19,17 +17,11 @@ class StrokeMatchTest : public MatchTest {
  public:
   void SetUp() override {
     MatchTest::SetUp();
-    cue = std::make_unique<CueController>(*table, *gm, [] { return CueValues{5.0f, 1.0f}; });
+    cue = &world->cue;
   }
-  void TearDown() override {
-    cue.reset();
-    MatchTest::TearDown();
-  }
+  // Fixed steps as the window runs them, the cue ball in hand while the controller allows it.
   void Steps(int n) {
-    for (int i = 0; i < n; ++i) {
-      StepTable(*table);
-      cue->FixedStep();
-    }
+    for (int i = 0; i < n; ++i) world->FixedStep({GameInput::MoveCueBall});
   }
   // Releases the cue along direction at power and steps until the shot has been handed on.
   void Stroke(Vector3 direction, float power) {
@@ -38,7 +30,7 @@ class StrokeMatchTest : public MatchTest {
     for (int i = 0; i < 40000 && cue->resetDue; ++i) Steps(1);
     ASSERT_FALSE(cue->resetDue);
   }
-  std::unique_ptr<CueController> cue;
+  CueController* cue = nullptr;
 };
 
 TEST_F(StrokeMatchTest, TheTurnClockEndsAnUnplayedTurnAfterFortySeconds) {

@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "game/shot/CueController.h"
 #include "game/shot/CurrentCueValues.h"
+#include "game/shot/TableWorld.h"
 #include "game/table/TableSnapshot.h"
 #include "tests/support/TableFixture.h"
 
@@ -27,26 +27,29 @@ struct FakeView : IShotView {
   void ForceGuideRecompute() override { ++recomputes; }
 };
 
-// A table with its stroke component.
-struct ShotTable : Table {
+// A table with its stroke component, with its own spin input.
+struct ShotTable {
+  MatchRecorder rec;
   CueValues cueValues = CurrentCueValues();
+  TableWorld world{TableLayout::Default(), rec, [this] { return cueValues; }};
+  BallManager& bm = world.table;
+  CueController& cue = world.cue;
   FakeNetwork net;
   FakeView view;
-  CueController cue{bm, rec, [this] { return cueValues; }};
 
   ShotTable() {
-    CueController::ResetSimulationFlag();
     cue.SetNetwork(&net);
     cue.SetView(&view);
   }
-  // One fixed step of the host loop: the table, then the stroke component.
-  void Tick() {
-    StepTable(bm);
-    cue.FixedStep();
-  }
+  float Y() const { return TableLayout::Default().ballHeight; }
+  Ball& operator[](int id) { return bm.balls[static_cast<size_t>(id)]; }
+  void Only(std::initializer_list<std::pair<int, Vector2>> placed) { PutOnly(bm, placed); }
+  void Put(int id, float x, float z) { PutBall(bm, id, x, z); }
+  // One fixed step of the host loop.
+  void Tick() { world.FixedStep(); }
   // Strikes along (dx, dz) and runs until the shot has ended; returns the steps.
   int Shoot(Vector3 aim, float power, Vector2 spin = {}, int maxSteps = 60000) {
-    GameInput::spin = spin;
+    cue.SpinInput() = spin;
     cue.SetAimDirection(aim);
     cue.OnShotRelease(power);
     return RunShot(maxSteps);

@@ -40,7 +40,8 @@ TEST(Stroke, TopSpeedIsTheCuesForceOrThreeAndAHalfWhenAssisted) {
     t.cue.OnShotRelease(c.power);
     EXPECT_NEAR(t[0].velocity.Magnitude(), c.speed, 1e-4f);
     EXPECT_EQ(t[0].velocity.z, R4(t[0].velocity.z));
-    EXPECT_EQ(CueHitInfoManager::Instance().cueHitInfo.maxPull, F);  // the player's cue values travel along
+    EXPECT_EQ(t.cue.Stroke().maxPull, F);  // the player's cue values travel along
+    EXPECT_EQ(CueHitInfoManager::Instance().cueHitInfo, t.cue.Stroke());  // the device's last stroke
   }
 }
 
@@ -75,7 +76,7 @@ TEST(Stroke, SpinShotsAreCountedOnlineOnPositiveInput) {
   for (const Case c : {Case{{0.3f, -0.2f}, 1}, Case{{-0.3f, -0.2f}, 0}, Case{{0.0f, 0.25f}, 1}}) {
     ShotTable t;
     t.rec.mode = GameModes::PlayOnline;
-    GameInput::spin = c.spin;
+    t.cue.SpinInput() = c.spin;
     t.cue.SetAimDirection({0, 0, 1});
     t.cue.OnShotRelease(0.5f);
     EXPECT_EQ(t.rec.spinCount, c.counted);
@@ -132,7 +133,8 @@ TEST(Replay, ReceiverReplaysTheStrokeToTheSameTableAndVerifies) {
   CueHitInfoManager::Instance().cueHitInfo = shooter.net.cueHits[0];
   receiver.cueValues = {1.0f, 0.0f};  // the receiver's own cue plays no part
   ASSERT_TRUE(receiver.cue.Simulate());
-  EXPECT_TRUE(CueController::inSimulation);
+  EXPECT_TRUE(receiver.cue.inSimulation);
+  EXPECT_FALSE(shooter.cue.inSimulation);  // each table has its own
   receiver.RunShot();
   ASSERT_EQ(receiver.net.simulationComplete.size(), 1u);
   EXPECT_TRUE(receiver.rec.turnEnds.empty());  // judged only after the verdict
@@ -152,7 +154,7 @@ TEST(Replay, ReceiverReplaysTheStrokeToTheSameTableAndVerifies) {
   receiver.cue.SetOnlineTurn([] { return Players::PlayerTwo; });
   receiver.cue.SyncData(shooter.net.denials[0]);
   EXPECT_EQ(receiver.net.acks, 1);
-  EXPECT_FALSE(CueController::inSimulation);
+  EXPECT_FALSE(receiver.cue.inSimulation);
   EXPECT_FALSE(receiver.cue.isHit);
   ASSERT_EQ(receiver.rec.turnEnds.size(), 1u);
   EXPECT_EQ(receiver.rec.turnEnds[0].first, Players::PlayerTwo);
@@ -190,7 +192,7 @@ TEST(CueFeel, StarterCueDrawsFollowsAndSidesVisibly) {
   auto fullBall = [](Vector2 spin) {
     ShotTable t;
     t.Only({{0, {0.0f, -0.5f}}, {5, {0.001f, 0.0f}}});
-    GameInput::spin = spin;
+    t.cue.SpinInput() = spin;
     t.cue.SetAimDirection({0, 0, 1});
     t.cue.OnShotRelease(0.8f);
     for (int i = 0; i < 100 && t.rec.contactPairs.empty(); ++i) t.Tick();
@@ -204,7 +206,7 @@ TEST(CueFeel, StarterCueDrawsFollowsAndSidesVisibly) {
   auto offCushion = [](float side) {
     ShotTable t;
     t.Only({{0, {0.0f, 0.0f}}});
-    GameInput::spin = {side, 0.0f};
+    t.cue.SpinInput() = {side, 0.0f};
     t.cue.SetAimDirection(Normalize(Vector3{1, 0, 1}));
     t.cue.OnShotRelease(0.6f);
     for (int i = 0; i < 2000 && t.rec.railHitBalls.empty(); ++i) t.Tick();

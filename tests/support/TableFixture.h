@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/GameInput.h"
 #include "game/core/VectorMath.h"
 #include "game/table/BallManager.h"
 #include "game/table/CollisionDetection.h"
@@ -30,33 +29,37 @@ inline std::unique_ptr<BallManager> MakeTable(std::initializer_list<Placed> plac
   return table;
 }
 
+// Puts ball id on the table at (x, z), on the cloth and still there since the last step.
+inline void PutBall(BallManager& bm, int id, float x, float z) {
+  Ball& b = bm.balls[static_cast<size_t>(id)];
+  b.pocketed = false;
+  b.potComplete = false;
+  b.ball.visible = true;
+  b.ball.position = {x, TableLayout::Default().ballHeight, z};
+  b.initialPositionBF = b.lastInitialPositionBF = b.ball.position;
+}
+
+// Takes every ball off the table except the listed ones, which are put at (x, z).
+inline void PutOnly(BallManager& bm, std::initializer_list<std::pair<int, Vector2>> placed) {
+  for (Ball& b : bm.balls) {
+    b.pocketed = true;
+    b.potComplete = true;
+    b.ball.visible = false;
+  }
+  for (const auto& [id, p] : placed) PutBall(bm, id, p.x, p.y);
+}
+
 // A table on the shipped layout with a recorder in the match controller's place.
 struct Table {
   MatchRecorder rec;
   BallManager bm{TableLayout::Default(), &rec};
-
-  Table() { GameInput::Reset(); GameInput::spin = {}; }
+  StepInput input;  // what every step is given
 
   float Y() const { return TableLayout::Default().ballHeight; }
   Ball& operator[](int id) { return bm.balls[static_cast<size_t>(id)]; }
 
-  // Takes every ball off the table except the listed ones, which are put at (x, z).
-  void Only(std::initializer_list<std::pair<int, Vector2>> placed) {
-    for (Ball& b : bm.balls) {
-      b.pocketed = true;
-      b.potComplete = true;
-      b.ball.visible = false;
-    }
-    for (const auto& [id, p] : placed) Put(id, p.x, p.y);
-  }
-  void Put(int id, float x, float z) {
-    Ball& b = (*this)[id];
-    b.pocketed = false;
-    b.potComplete = false;
-    b.ball.visible = true;
-    b.ball.position = {x, Y(), z};
-    b.initialPositionBF = b.lastInitialPositionBF = b.ball.position;
-  }
+  void Only(std::initializer_list<std::pair<int, Vector2>> placed) { PutOnly(bm, placed); }
+  void Put(int id, float x, float z) { PutBall(bm, id, x, z); }
   // Sets a ball rolling and predicts its first contact, as the stroke does.
   void Roll(int id, Vector3 velocity, Vector3 spin = {}) {
     Ball& b = (*this)[id];
@@ -76,14 +79,14 @@ struct Table {
   int RunToRest(int maxSteps = 40000) {
     int n = 0;
     while (n < maxSteps) {
-      StepTable(bm);
+      StepTable(bm, input);
       ++n;
       if (AtRest()) break;
     }
     return n;
   }
   void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) StepTable(bm);
+    for (int i = 0; i < n; ++i) StepTable(bm, input);
   }
 };
 

@@ -113,7 +113,7 @@ TEST(BallStep, DrawAndFollowBoostOnANearlyFullHit) {
   for (const Case c : {Case{-1.0f, 2.6f, 1.0f, true}, Case{1.0f, 2.6f, 1.0f, true}, Case{-1.0f, 2.0f, 0.7f, false},
                        Case{0.3f, 2.6f, 0.0f, false}}) {
     Table t;
-    GameInput::spin = {0.0f, c.spinY};
+    t.input.strokeSpin = {0.0f, c.spinY};
     t.Only({{0, {0.0f, -0.3f}}, {5, {0.0005f, 0.0f}}});
     t.Roll(0, {0.0f, 0.0f, c.speed}, {-c.spinY * 0.3f, 0.0f, 0.0f});
     for (int i = 0; i < 200 && t.rec.contactPairs.empty(); ++i) t.Step();
@@ -152,10 +152,10 @@ TEST(Prediction, NearestBallInFrontWinsAndTiesKeepTheLowerId) {
 TEST(OverlapPass, PushesRestingBallsApartSymmetrically) {
   Table t;
   t.Only({{0, {0.0f, 0.0f}}, {1, {0.0f, 0.04f}}});
-  GameInput::MoveCueBall = true;
+  t.input.cueBallInHand = true;
   t.Step();
   EXPECT_EQ(t[1].ball.position.z, 0.04f);  // not while the cue ball is placed by hand
-  GameInput::MoveCueBall = false;
+  t.input.cueBallInHand = false;
   t.Step();
   const float r = t[0].radius;
   EXPECT_NEAR(t[0].ball.position.z, 0.02f - r, 1e-6f);

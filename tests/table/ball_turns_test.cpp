@@ -8,7 +8,7 @@
 #include "game/table/BallTurns.h"
 #include "game/table/TableLayout.h"
 
-namespace orv::testing {
+namespace orv::test {
 namespace {
 
 TEST(BallTurns, QueuedTurnsMatchSingleTurns) {
@@ -38,9 +38,9 @@ TEST(BallTurns, QueuedTurnsMatchSingleTurns) {
 }
 
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::test
 
-namespace orv::testing {
+namespace orv::test {
 namespace {
 // A ball turned twice before the queue is applied: the second turn starts from the first's result.
 TEST(BallTurns, SecondTurnOfOneBallFollowsTheFirst) {
@@ -54,4 +54,4 @@ TEST(BallTurns, SecondTurnOfOneBallFollowsTheFirst) {
   EXPECT_EQ(std::memcmp(&bm.balls[3].ball.rotation, &expected, sizeof(Quaternion)), 0);
 }
 }  // namespace
-}  // namespace orv::testing
+}  // namespace orv::test

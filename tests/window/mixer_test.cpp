@@ -22,27 +22,24 @@ struct Heard {
   float volume;
 };
 
-// Stands in for the window's audio while the table runs, noting each sound and its fixed step.
-struct SoundCapture final : IAudio {
-  long long step = 0;
-  std::vector<Heard> heard;
-  void PlaySfx(SoundId id, float volume) override { heard.push_back({step, id, volume}); }
-};
-
+// The sounds of a real full-power break with the fixed step each was asked for in, read from the
+// table's sound queue after every step as the window's scene reads it.
 std::vector<Heard> CaptureFullPowerBreak() {
-  SoundCapture capture;
-  SetAudio(&capture);
+  std::vector<Heard> heard;
+  long long step = 0;
+  const auto note = [&](const TableSoundEvent& e) { heard.push_back({step, e.id, e.volume}); };
   // The starter cue, as the player's first match has it.
   HeadlessTable t(TableSetup{std::nullopt, true}, CurrentCueValues());
   t.cue.SetAimDirection({0.0f, 0.0f, 1.0f});
   t.cue.OnShotRelease(1.0f);
-  while (t.cue.resetDue && capture.step < 20000) {
-    t.Tick();
-    ++capture.step;
+  t.world.Sounds().Drain(note);
+  while (t.cue.resetDue && step < 20000) {
+    t.world.FixedStep();
+    t.world.Sounds().Drain(note);
+    ++step;
   }
-  SetAudio(nullptr);
   GameInput::Reset();
-  return capture.heard;
+  return heard;
 }
 
 // Each sound starts at the first mixed block after its fixed step, as it does in the window.
