@@ -1,5 +1,6 @@
 #include "game/economy/CueStatsManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -92,6 +93,15 @@ NormalizedCueData ParseNormalizedCueData(std::string_view text) {
   const json doc = ParseJson(text, "normalisation table");
   if (!doc.is_object()) throw CueDataError("normalisation table must be an object");
   return {FloatArray(doc, "aim"), FloatArray(doc, "spin"), FloatArray(doc, "force"), FloatArray(doc, "time")};
+}
+
+StrokeLimits StrokeLimitsOf(const CueCollections& catalogue, const NormalizedCueData& normalized) {
+  StrokeLimits limits;
+  for (const Cue& c : catalogue.Cues) {
+    limits.maxPull = std::max(limits.maxPull, CueStatsManager::Normalized(normalized.force, c.force));
+    limits.maxSpin = std::max(limits.maxSpin, CueStatsManager::Normalized(normalized.spin, c.spin));
+  }
+  return limits;
 }
 
 CueStatsManager& CueStatsManager::Instance() {

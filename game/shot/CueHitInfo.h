@@ -15,8 +15,22 @@ struct CueHitInfo {
   bool operator==(const CueHitInfo&) const = default;
 };
 
-// Why a received stroke record cannot be replayed, or an empty text.
-std::string ValidateCueHitInfo(const CueHitInfo& info);
+// The most that a stroke of the cue catalogue carries: the best cue's force value F (its top
+// speed, m/s) and its spin value S.
+struct StrokeLimits {
+  float maxPull = 0.0f;
+  float maxSpin = 0.0f;
+};
+
+// Limits far beyond any cue, for a table whose owner knows no catalogue; the simulation's step
+// bound still ends any shot they let through.
+inline constexpr StrokeLimits LOOSE_STROKE_LIMITS{20.0f, 10.0f};
+
+// Why a received stroke record is not one that a cue within limits can make on a table whose
+// balls stand at ballHeight with radius ballRadius, or an empty text. A stroke record from the
+// network is outside input: the receiving device and the server check it with this before any
+// replay.
+std::string ValidateCueHitInfo(const CueHitInfo& info, const StrokeLimits& limits, float ballHeight, float ballRadius);
 
 // Holds the last stroke record, made on this device or received. Created on first use.
 class CueHitInfoManager {
