@@ -35,15 +35,8 @@ bool BeyondJaws(int k, float x, float z, float r) {
 }
 }  // namespace
 
-bool Ball::checkforPockets() {
-  // A ball in a zone but wholly past its pocket's mouth still meets the straight cushions:
-  // without them it could roll on along the rail in the zone and out through the table's end.
-  if (!InPocketZone()) return false;
-  return pocketed || currentPocket == PocketId::None ||
-         !BeyondJaws(PocketIndex(currentPocket), ball.position.x, ball.position.z, radius);
-}
-
-bool Ball::InPocketZone() {
+// Inlined into checkforPockets, the one caller, which the ball step calls in every moving step.
+[[gnu::always_inline]] inline bool Ball::InPocketZone() {
   const float r = radius;
   const Vector3& pos = ball.position;
   if (currentPocket == PocketId::None) {
@@ -92,6 +85,14 @@ bool Ball::InPocketZone() {
     crossedEdge = false;
   }
   return true;
+}
+
+bool Ball::checkforPockets() {
+  // A ball in a zone but wholly past its pocket's mouth still meets the straight cushions:
+  // without them it could roll on along the rail in the zone and out through the table's end.
+  if (!InPocketZone()) return false;
+  return pocketed || currentPocket == PocketId::None ||
+         !BeyondJaws(PocketIndex(currentPocket), ball.position.x, ball.position.z, radius);
 }
 
 void Pockets::ClearLastReflected(BallId id) {
