@@ -1,6 +1,8 @@
 // orvanel-sim replay: replay a stroke record as the receiving device does.
 #include "apps/orvanel-sim/Command.h"
 #include "apps/orvanel-sim/TableJson.h"
+#include "game/economy/CueStatsManager.h"
+#include "game/table/TableLayout.h"
 
 namespace orv::sim {
 namespace {
@@ -20,7 +22,12 @@ int RunReplayCommand(const std::vector<std::string>& args, std::istream& in, std
   req.stroke.spin = PairField(s, "spin", {}, true);
   req.stroke.maxPull = FloatField(s, "maxPull", 0.0f, true);
   req.stroke.maxSpin = FloatField(s, "maxSpin", 0.0f, true);
-  if (const std::string error = ValidateCueHitInfo(req.stroke); !error.empty()) throw BadInput(error);
+  // Only a stroke that a cue of the shipped catalogue can make, as the receiving device accepts.
+  const TableLayout& layout = TableLayout::Default();
+  if (const std::string error = ValidateCueHitInfo(req.stroke, CueStatsManager::Instance().CatalogueStrokeLimits(),
+                                                   layout.ballHeight, layout.radius);
+      !error.empty())
+    throw BadInput(error);
   req.trace = ReadTrace(doc);
   req.maxSteps = ReadMaxSteps(doc);
   WriteShotResult(out, RunReplay(req));

@@ -64,6 +64,7 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
   gm_.reRack = [this] { world_.ReRack(); };
   cue_.SetView(this);
   cue_.SetScreen(screen);
+  cue_.SetStrokeLimits(CueStatsManager::Instance().CatalogueStrokeLimits());
   stick_.OnShotRelease.Subscribe([this](float power) { cue_.OnShotRelease(power); });
   stick_.onMoveCueBall = [this](bool enable) { cue_.OnMoveCueBall(enable); };
   stick_.cueSensetivitySource = [] { return GameConfig::Instance().CueSensetivity(); };

@@ -1,5 +1,6 @@
 #include "game/economy/CueStatsManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -120,6 +121,15 @@ NormalizedCueData ParseNormalizedCueData(std::string_view text) {
   constexpr float ANY = std::numeric_limits<float>::infinity();
   return {FloatArray(doc, "aim", 0.0f, false, ANY), FloatArray(doc, "spin", 0.0f, false, MAX_CUE_SPIN),
           FloatArray(doc, "force", 0.0f, true, MAX_CUE_FORCE), FloatArray(doc, "time", 0.0f, false, ANY)};
+}
+
+StrokeLimits StrokeLimitsOf(const CueCollections& catalogue, const NormalizedCueData& normalized) {
+  StrokeLimits limits;
+  for (const Cue& c : catalogue.Cues) {
+    limits.maxPull = std::max(limits.maxPull, CueStatsManager::Normalized(normalized.force, c.force));
+    limits.maxSpin = std::max(limits.maxSpin, CueStatsManager::Normalized(normalized.spin, c.spin));
+  }
+  return limits;
 }
 
 CueStatsManager& CueStatsManager::Instance() {

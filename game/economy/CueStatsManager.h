@@ -7,6 +7,7 @@
 #include "game/core/CallbackList.h"
 #include "game/economy/CueCollection.h"
 #include "game/economy/CuePurchase.h"
+#include "game/core/StrokeLimits.h"
 
 namespace orv {
 
@@ -50,6 +51,9 @@ CueCollections ParseCueCollections(std::string_view json);
 void CheckCueCatalogue(std::string_view json);
 // Parses a normalisation table; throws CueDataError naming the bad field.
 NormalizedCueData ParseNormalizedCueData(std::string_view json);
+// The highest force value F and spin value S of any cue of a catalogue: what a stroke record may
+// carry at most.
+StrokeLimits StrokeLimitsOf(const CueCollections& catalogue, const NormalizedCueData& normalized);
 
 // The cue catalogue, the owned collection and the current cue's play values. Created on first
 // use with the shipped catalogue and normalisation table, the starter cue current; Init reads the
@@ -114,6 +118,8 @@ class CueStatsManager {
   int CurrentCueID() const;
   int CurrentCueMaterialId() const;
   float GetVersion() const { return localCues.version; }
+  // StrokeLimitsOf the catalogue in hand (the shipped one until a newer one has been read).
+  StrokeLimits CatalogueStrokeLimits() const { return StrokeLimitsOf(localCues, normalizedCueData); }
 
   // Raw levels of a catalogue cue (0 when the id is unknown).
   float GetSpinForCue(int id) const;

@@ -92,6 +92,7 @@ void CueController::SetCueBallSpin(float speed, float force, float spin) {
 void CueController::ApplyForceToCueBall(float normalizedForce) {
   isHit = true;
   resetDue = true;
+  shotSteps_ = 0;
   const Vector3 d = AimDirection();
   const CueValues cue = cueValues_();
   const bool assisted = flow_.IsTutorialOn() || (flow_.IsAIEnabled() && flow_.CurrentTurn() == Players::PlayerTwo);
@@ -148,6 +149,8 @@ void CueController::FixedStep() {
     }
   }
 
+  if (resetDue && ++shotSteps_ >= MAX_SHOT_STEPS) StopBallsAtStepBound();
+
   const bool tutorial = flow_.IsTutorialOn();
   if (BallsAtRest()) {
     if (resetDue) {
@@ -186,10 +189,32 @@ void CueController::FixedStep() {
   }
 }
 
+void CueController::StopBallsAtStepBound() {
+  for (Ball& b : ballManager.balls) {
+    if (!b.ball.visible) continue;
+    if (b.pocketed) {
+      // Still dropping or on the pot rail: off the table now, as at the end of the rail.
+      b.potComplete = true;
+      if (b.id == BallId::CueBall) b.resetDue = true;
+      b.ball.visible = false;
+      b.fx.visible = false;
+    }
+    b.velocity = Vector3::Zero();
+    b.initialAngularVelocity = Vector3::Zero();
+    b.nextBallId = BallId::None;
+    // No cushion or contact loss left to report in the next shot; at rest where it stands.
+    b.onHitBorder = false;
+    b.collidedWithBall = false;
+    b.initialPositionBF = b.ball.position;
+    b.lastInitialPositionBF = b.ball.position;
+  }
+}
+
 bool CueController::Simulate() { return Simulate(CueHitInfoManager::Instance().cueHitInfo); }
 
 bool CueController::Simulate(const CueHitInfo& info) {
-  const std::string error = ValidateCueHitInfo(info);
+  const Ball& rack = ballManager.CueBall();
+  const std::string error = ValidateCueHitInfo(info, strokeLimits_, rack.ballOriginalPosition.y, rack.radius);
   if (!error.empty()) {
     Log().Error("Received stroke ignored: " + error);
     return false;
@@ -199,6 +224,7 @@ bool CueController::Simulate(const CueHitInfo& info) {
   flow_.DisableMoveCueBallByHand();
   isHit = true;
   resetDue = true;
+  shotSteps_ = 0;
   inSimulation = true;
   cueBallPutBack = false;
   stroke_ = info;

@@ -22,6 +22,10 @@ struct CueValues {
 inline constexpr float ASSISTED_TOP_SPEED = 3.5f;  // computer opponent and tutorial strokes, m/s
 inline constexpr float TURN_TIME = 40.0f;          // offline turn limit, seconds
 inline constexpr float VAR_RETRY_SECONDS = 2.0f;   // verification waits this long for the own shot to end
+// A shot ends after at most this many fixed steps from its stroke (60 s of table time, far past
+// any stroke of a cue): the balls still moving then are stopped where they are, on every device
+// alike, and the shot ends as usual.
+inline constexpr long MAX_SHOT_STEPS = 12000;
 
 // The table's striking end: turns power, aim and spin into the cue ball's motion, watches the
 // shot until every ball rests, takes the snapshot and hands the shot on; on the receiving device
@@ -40,6 +44,8 @@ class CueController {
   void SetNetwork(IShotNetwork* network) { network_ = network; }
   void SetScreen(IShotScreen* screen) { screen_ = screen; }
   void SetView(IShotView* view) { view_ = view; }
+  // What a received stroke may carry (the cue catalogue's best cue); loose limits until set.
+  void SetStrokeLimits(StrokeLimits limits) { strokeLimits_ = limits; }
   // The online turn (MultiplayerTurnManager.GetCurrentTurn) used when a replayed shot is judged.
   void SetOnlineTurn(std::function<Players()> onlineTurn) { onlineTurn_ = std::move(onlineTurn); }
 
@@ -69,7 +75,7 @@ class CueController {
   void OnReset() { isHit = false; }
 
   // Replays the stroke record held by CueHitInfoManager; false (nothing changed) for a record that
-  // cannot come from a stroke.
+  // no cue within the stroke limits can make.
   bool Simulate();
   // Replays the given stroke record; reads and writes nothing outside this table.
   bool Simulate(const CueHitInfo& info);
@@ -114,6 +120,8 @@ class CueController {
   void ShowAiming();
   void HideAiming();
   void MoveCueParentToCueBall();
+  // The step bound: every ball still moving or dropping is stopped or taken off as if at rest.
+  void StopBallsAtStepBound();
   bool IsOnline() const { return flow_.GetGameMode() == GameModes::PlayOnline; }
 
   IMatchFlow& flow_;
@@ -125,6 +133,8 @@ class CueController {
   Vector2 ownSpin_{};
   Vector2* spinInput_;
   CueHitInfo stroke_{};
+  StrokeLimits strokeLimits_ = LOOSE_STROKE_LIMITS;
+  long shotSteps_ = 0;  // fixed steps since the stroke of the running shot
   std::optional<GameState> pendingVarCheck_;
   float varRetryIn_ = 0.0f;
 };

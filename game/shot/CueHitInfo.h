@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "game/core/StrokeLimits.h"
 #include "game/core/Vector3.h"
 
 namespace orv {
@@ -15,8 +16,11 @@ struct CueHitInfo {
   bool operator==(const CueHitInfo&) const = default;
 };
 
-// Why a received stroke record cannot be replayed, or an empty text.
-std::string ValidateCueHitInfo(const CueHitInfo& info);
+// Why a received stroke record is not one that a cue within limits can make on a table whose
+// balls stand at ballHeight with radius ballRadius, or an empty text. A stroke record from the
+// network is outside input: the receiving device and the server check it with this before any
+// replay.
+std::string ValidateCueHitInfo(const CueHitInfo& info, const StrokeLimits& limits, float ballHeight, float ballRadius);
 
 // Holds the last stroke record, made on this device or received. Created on first use.
 class CueHitInfoManager {

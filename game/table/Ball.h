@@ -66,7 +66,8 @@ class Ball {
   void OnHit();
   // Resolves the predicted contact with nextBallId by an elastic exchange along the line of centres.
   void Distribute();
-  // Pocket-zone test of this ball; true means the straight cushions are not to be tested.
+  // Pocket-zone test of this ball; true means the straight cushions are not to be tested (a
+  // ball in a zone but wholly past its pocket's mouth still meets them).
   bool checkforPockets();
 
   // Kinetic energy of speed u, joules.
@@ -96,6 +97,8 @@ class Ball {
   void ResetCueBallPosition();
 
  private:
+  // The zone entry and exit of checkforPockets; true while the ball is in a pocket zone.
+  bool InPocketZone();
   // Reflection off a straight cushion with unit normal n, turned by the side spin.
   void ReflectOffCushion(const Vector3& n);
 };

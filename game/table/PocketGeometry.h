@@ -63,6 +63,17 @@ inline constexpr std::array<TableLine, 6> CHANNEL_LINES{{
     {0.0f, 1.0f, 0.0f, 1.0f},
 }};
 
+// A point in the middle of each pocket's mouth, One..Six: the channel between the jaws lies on
+// its side of both jaw lines.
+inline constexpr std::array<std::array<float, 2>, 6> MOUTH_CENTRES{{
+    {-0.533f, 1.092f},
+    {-0.533f, -1.092f},
+    {0.533f, -1.092f},
+    {0.533f, 1.092f},
+    {0.565f, 0.0f},
+    {-0.565f, 0.0f},
+}};
+
 // One pocket's layout data. Only x and z of the points count.
 struct PocketLayout {
   Vector3 hole;                         // centre of the pocket's hole

@@ -20,9 +20,22 @@ bool EntersCorner(int index, float x, float z, float r) {
   const float d = CORNER_MOUTHS[static_cast<size_t>(index)].Distance(x, z);
   return index == 3 ? d < r : d <= r;
 }
+// Whether a ball of radius r at (x, z) lies wholly beyond one of pocket k's jaw lines, on the
+// far side from the channel: it is past the pocket's mouth, back along a cushion. A ball gets
+// there only through a jaw (a jaw never reflects the same ball twice in a row, and spin can turn
+// a reflected ball back into it); at the speed of any cue it cannot cross 2r in one step.
+bool BeyondJaws(int k, float x, float z, float r) {
+  const auto& centre = MOUTH_CENTRES[static_cast<size_t>(k)];
+  for (const TableLine& jaw : JAW_LINES[static_cast<size_t>(k)]) {
+    const float away = jaw.Value(centre[0], centre[1]) < 0.0f ? jaw.Value(x, z) : -jaw.Value(x, z);
+    if (away / jaw.divisor >= r) return true;
+  }
+  return false;
+}
 }  // namespace
 
-bool Ball::checkforPockets() {
+// Inlined into checkforPockets, the one caller, which the ball step calls in every moving step.
+[[gnu::always_inline]] inline bool Ball::InPocketZone() {
   const float r = radius;
   const Vector3& pos = ball.position;
   if (currentPocket == PocketId::None) {
@@ -71,6 +84,14 @@ bool Ball::checkforPockets() {
     crossedEdge = false;
   }
   return true;
+}
+
+bool Ball::checkforPockets() {
+  // A ball in a zone but wholly past its pocket's mouth still meets the straight cushions:
+  // without them it could roll on along the rail in the zone and out through the table's end.
+  if (!InPocketZone()) return false;
+  return pocketed || currentPocket == PocketId::None ||
+         !BeyondJaws(PocketIndex(currentPocket), ball.position.x, ball.position.z, radius);
 }
 
 void Pockets::ClearLastReflected(BallId id) {

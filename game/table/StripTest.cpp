@@ -15,8 +15,12 @@
 #include <cmath>
 #include <cstring>
 
-// The wide helpers below take and return 32-byte vectors; they are always inlined into the one
-// AVX2 function, so no call passes such a vector across the ABI that the warning is about.
+// The helpers below take and return vectors by value. Every one of them is always_inline (the
+// compiler refuses to build a call it cannot inline), and so is StripLanes, so inside the AVX2
+// function no 32-byte vector is ever passed to or returned from a function compiled without AVX2:
+// the two pass such vectors differently (registers against memory), which at -O0 with plain
+// helpers wrote past the caller's stack slot. The AVX2 function itself takes and returns nothing
+// wider than a pointer. The warning is about that ABI difference, which no call here crosses.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace orv {
@@ -39,28 +43,33 @@ using I8 = int32_t __attribute__((vector_size(32)));
   return SignBits(lo) | (SignBits(hi) << 4);
 }
 
+template <class F>
+[[gnu::always_inline]] inline F Load(const float* p) {
+  F v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class F, class I>
+[[gnu::always_inline]] inline F Abs(F v) {
+  return reinterpret_cast<F>(reinterpret_cast<I>(v) & 0x7fffffff);
+}
+
 template <class F, class I>
 [[gnu::always_inline]] inline uint64_t StripLanes(const Ball& b, const BallManager::Lanes& lanes, size_t n) {
   constexpr size_t W = sizeof(F) / sizeof(float);
   static_assert(BallManager::Lanes::CAPACITY % W == 0);
-  auto load = [](const float* p) {
-    F v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-  };
-  auto abs = [](F v) { return reinterpret_cast<F>(reinterpret_cast<I>(v) & 0x7fffffff); };
   const float cx = b.ball.position.x, cy = b.ball.position.y, cz = b.ball.position.z;
   const float vx = b.velocity.x, vz = b.velocity.z;
   const float speed = b.velocity.Magnitude();
   const float strip = std::sqrt(4.0f * b.radius * b.radius + 2e-5f) * 1.0001f + 1e-5f;
   uint64_t keep = 0;
   for (size_t i = 0; i < n; i += W) {
-    const F dx = load(lanes.x + i) - cx, dz = load(lanes.z + i) - cz;
-    const F y = load(lanes.y + i), moved = load(lanes.moved + i);
+    const F dx = Load<F>(lanes.x + i) - cx, dz = Load<F>(lanes.z + i) - cz;
+    const F y = Load<F>(lanes.y + i), moved = Load<F>(lanes.moved + i);
     const F cross = dx * vz - dz * vx;
     const F along = dx * vx + dz * vz;
-    const I out = (abs(cross) > (strip + moved) * speed) | (along < -((moved + 1e-5f) * speed));
-    const I ordinary = (y == cy) & (abs(dx) < 2.5f) & (abs(dz) < 2.5f) & (moved < 0.25f);
+    const I out = (Abs<F, I>(cross) > (strip + moved) * speed) | (along < -((moved + 1e-5f) * speed));
+    const I ordinary = (y == cy) & (Abs<F, I>(dx) < 2.5f) & (Abs<F, I>(dz) < 2.5f) & (moved < 0.25f);
     keep |= static_cast<uint64_t>(~SignBits(out & ordinary) & ((1u << W) - 1)) << i;
   }
   return n < 64 ? keep & ((uint64_t{1} << n) - 1) : keep;
