@@ -3,6 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   cmake g++ ninja-build pkg-config git
+  clang libclang-rt-dev llvm
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libssl-dev libcurl4-openssl-dev libboost-dev libspdlog-dev libcli11-dev
   libpq-dev postgresql

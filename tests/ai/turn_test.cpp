@@ -2,6 +2,7 @@
 // the stroke's power and the connectivity check with its forfeit.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "game/ai/AIShotMath.h"
@@ -57,6 +58,16 @@ class Turn : public ::testing::Test {
   // The clear shot below with the device offline: the computer's turn starts after one frame.
   AIInput& StartOfflineComputerTurn(TestTable& t, ScriptedHttp& http);
 
+  // A fresh table for the next computer; the previous computer goes first, as it watches its table.
+  TestTable& NewTable() {
+    ai_.reset();
+    table_ = std::make_unique<TestTable>();
+    return *table_;
+  }
+
+  // The computer is declared after what it watches, so it is destroyed before them.
+  std::unique_ptr<TestTable> table_;
+  ScriptedHttp http_;
   std::unique_ptr<AIInput> ai_;
   SearchLog log;
   double strokeAt = -1.0;
@@ -121,7 +132,7 @@ TEST(AIShotMath, BankTargetsLieOnTheCushionLineOnTheGhostSide) {
 }
 
 TEST_F(Turn, WaitsThinkRotatesPausesAndStrikesOnTheClock) {
-  TestTable t;
+  TestTable& t = NewTable();
   ClearShot(t);
   t.guide.predicted = BallId::Ball1;
   t.guide.fullness = 0.6f;
@@ -164,7 +175,7 @@ TEST_F(Turn, WaitsThinkRotatesPausesAndStrikesOnTheClock) {
 }
 
 TEST_F(Turn, NoTurnForThePersonOrAfterTheMatch) {
-  TestTable t;
+  TestTable& t = NewTable();
   ClearShot(t);
   AIInput& ai = Make(t);
   t.match.turn = Players::PlayerOne;
@@ -177,7 +188,7 @@ TEST_F(Turn, NoTurnForThePersonOrAfterTheMatch) {
 }
 
 TEST_F(Turn, ATurnThatPassedMeanwhileIsNotStruck) {
-  TestTable t;
+  TestTable& t = NewTable();
   ClearShot(t);
   AIInput& ai = Make(t);
   StartComputerTurn(t);
@@ -191,7 +202,7 @@ TEST_F(Turn, ATurnThatPassedMeanwhileIsNotStruck) {
 }
 
 TEST_F(Turn, BankShotAtLevelTwoWhenOnlyOtherBallsBlock) {
-  TestTable t;
+  TestTable& t = NewTable();
   t.Place(0, -0.1708f, -0.3416f);
   t.Place(2, 0.366f, 0.732f);
   t.Place(10, 0.2317f, 0.4633f);
@@ -221,7 +232,7 @@ TEST_F(Turn, NothingToPlayTurnsTheCueAtRandomAtLevelFour) {
     float power;  // 0: the distance formula
   };
   for (const Case& c : {Case{BallId::None, 0.8f}, Case{BallId::Ball9, 0.0f}}) {
-    TestTable t;
+    TestTable& t = NewTable();
     t.Place(0, 0.0f, 0.0f);
     t.Place(9, 0.0f, 0.6f);  // only a stripe on the table: nothing legal for solids
     t.match.facts = {BallType::Solid, false};
@@ -239,7 +250,6 @@ TEST_F(Turn, NothingToPlayTurnsTheCueAtRandomAtLevelFour) {
     EXPECT_FLOAT_EQ(ai.LastAimAngle(), draws.Range(10.0f, 20.0f));
     const float expected = c.power > 0 ? c.power : AIShotPower(0.6f, 1.0f);
     EXPECT_FLOAT_EQ(ai.LastPower(), expected);
-    ai_.reset();  // before the table it watches goes away
   }
 }
 
@@ -255,7 +265,7 @@ TEST_F(Turn, SecondChoiceAfterAThinCutOnAFarBall) {
       {"full enough", 0.2f, 0.5f, {{1, 3}}},
   };
   for (const Case& c : cases) {
-    TestTable t;
+    TestTable& t = NewTable();
     ClearShot(t);
     t.guide.fullness = c.fullness;
     log = {};
@@ -269,13 +279,12 @@ TEST_F(Turn, SecondChoiceAfterAThinCutOnAFarBall) {
     // The cue ends on the last choice's ghost point.
     const Vector3 toGhost = ai.shortestDistanceMap->ballIncidentAt - t.balls[0].Position();
     EXPECT_NEAR(ai.CueYaw(), YawOf(toGhost), 1e-3f) << c.name;
-    ai_.reset();
   }
 }
 
 TEST_F(Turn, NoSecondChoiceNearThePocketOrAboveLevelZero) {
   {
-    TestTable t;
+    TestTable& t = NewTable();
     t.Place(0, 0.0f, -0.5f);
     t.Place(1, 0.3f, 0.8f);  // 0.283 from pocket Four
     t.match.facts = {BallType::Solid, false};
@@ -286,11 +295,10 @@ TEST_F(Turn, NoSecondChoiceNearThePocketOrAboveLevelZero) {
     RunFor(t, 1.0);
     EXPECT_EQ(log.chosen, (std::vector<std::pair<int, int>>{{1, 3}}));
     EXPECT_GE(ai.passedAiMaps.size(), 2u);
-    ai_.reset();
   }
   {
     // Level 1: both candidates blocked by own balls; a thin cut is played as it is.
-    TestTable t;
+    TestTable& t = NewTable();
     t.Place(0, -0.1708f, -0.3416f);
     t.Place(2, 0.366f, 0.732f);
     t.Place(3, 0.2317f, 0.4633f);
@@ -309,9 +317,9 @@ TEST_F(Turn, NoSecondChoiceNearThePocketOrAboveLevelZero) {
 }
 
 TEST_F(Turn, ConnectivityCheckEveryTwoSecondsAndHttpErrorsCountAsOffline) {
-  TestTable t;
+  TestTable& t = NewTable();
   ClearShot(t);
-  ScriptedHttp http;
+  ScriptedHttp& http = http_;
   http.SetDefault(ScriptedHttp::Status(404, "<html>not found</html>"));
   AIInput& ai = Make(t, &http);
   EXPECT_EQ(http.Requests().size(), 1u);  // the check starts with the component
@@ -328,8 +336,8 @@ TEST_F(Turn, ConnectivityCheckEveryTwoSecondsAndHttpErrorsCountAsOffline) {
 }
 
 TEST_F(Turn, OfflineTurnWaitsShowingTheStatusAndResumesOnReconnect) {
-  TestTable t;
-  ScriptedHttp http;
+  TestTable& t = NewTable();
+  ScriptedHttp& http = http_;
   AIInput& ai = StartOfflineComputerTurn(t, http);
   RunFor(t, 12.0, &http);  // 2 s of thinking, then 10 s offline
   EXPECT_EQ(ai.phase(), AIInput::Phase::WaitingForConnection);
@@ -347,8 +355,8 @@ TEST_F(Turn, OfflineTurnWaitsShowingTheStatusAndResumesOnReconnect) {
 }
 
 TEST_F(Turn, OfflineForMoreThanTwentySecondsForfeits) {
-  TestTable t;
-  ScriptedHttp http;
+  TestTable& t = NewTable();
+  ScriptedHttp& http = http_;
   AIInput& ai = StartOfflineComputerTurn(t, http);
   RunFor(t, 2.0 + 20.0 - 4 * DT, &http);
   EXPECT_EQ(t.online.forfeits, 0);
@@ -364,8 +372,8 @@ TEST_F(Turn, OfflineForMoreThanTwentySecondsForfeits) {
 
 TEST_F(Turn, MatchEndingDuringTheWaitEndsItWithoutAForfeit) {
   // The person concedes from the pause page while the computer waits for the connection.
-  TestTable t;
-  ScriptedHttp http;
+  TestTable& t = NewTable();
+  ScriptedHttp& http = http_;
   AIInput& ai = StartOfflineComputerTurn(t, http);
   RunFor(t, 5.0, &http);
   ASSERT_EQ(ai.phase(), AIInput::Phase::WaitingForConnection);

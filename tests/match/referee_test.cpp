@@ -13,7 +13,9 @@ namespace {
 
 using nlohmann::json;
 
-nlohmann::ordered_json Judge(const char* text) { return RunReferee(RefereeScript::Parse(json::parse(text))); }
+// The report keeps its keys in order; the checks compare values, so they read it as plain json
+// (comparing the two json types with each other is ambiguous in C++20).
+json Judge(const char* text) { return json(RunReferee(RefereeScript::Parse(json::parse(text)))); }
 
 TEST(Referee, PassAndPlayMatchFromBreakToTheEight) {
   const auto out = Judge(R"({"mode": "PassAndPlay", "names": ["Ann", "Bob"], "shots": [

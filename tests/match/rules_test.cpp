@@ -1,6 +1,7 @@
 // The eight-ball verdict, the turn rule, crediting and the foul texts, on plain shot records.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct RuleCase {
   bool assignedNow;
   FoulTypes expected;
 };
+// The case's name in the test's name, instead of its bytes (addresses that change every run).
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckRuleCases : public ::testing::TestWithParam<RuleCase> {};
 
