@@ -77,9 +77,14 @@ class Conn : public std::enable_shared_from_this<Conn> {
           });
         });
   }
-  void beginSending() {
-    if (cfg_.rate > 0) tick();
-    else ping();
+  // Open loop: each pair starts at its own phase of the period, so sends are spread evenly.
+  void beginSending(double phase) {
+    if (cfg_.rate <= 0) return ping();
+    next_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(phase / cfg_.rate));
+    timer_.expires_at(next_);
+    timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->tick();
+    });
   }
 
  private:
@@ -261,7 +266,8 @@ int main(int argc, char** argv) {
   }
 
   for (std::size_t i = 0; i < senders.size(); i += 2)
-    net::post(*ios[(i / 2) % ios.size()], [a = senders[i]] { a->beginSending(); });
+    net::post(*ios[(i / 2) % ios.size()],
+              [a = senders[i], phase = static_cast<double>(i / 2) / cfg.pairs] { a->beginSending(phase); });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // warm-up
   g_measuring = true;
   const double cpu0 = cfg.serverPid ? cpuSeconds(cfg.serverPid) : 0;
