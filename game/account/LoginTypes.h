@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/platform/BackendService.h"
+#include "game/platform/Picture.h"
 
 namespace orv {
 
@@ -29,14 +30,6 @@ struct NetworkLocks {
   void AcquirePlayerDataLock() { playerData = true; }
   void AcquireLockForCueStick() { cueStickData = true; }
   bool AreBootstrapLocksReleased() const { return !virtualCurrency && !playerStatistics && !playerData && !cueStickData; }
-};
-
-// A picture: decoded pixels, or a built-in resource named by its path.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4 bytes
-  std::string resource;       // "UI/Avatar/avatar-default" for a built-in picture
-  bool Empty() const { return rgba.empty() && resource.empty(); }
 };
 
 // Who the player is, for the rest of the game.
