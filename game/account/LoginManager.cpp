@@ -171,8 +171,10 @@ void LoginManager::LinkSocialnetAccount() {
     SocialBackendLogin(true);
     return;
   }
+  linkInFlight = true;
   service_->LinkSocial(social->User().accessToken, [](const BackendResult<NoValue>& r) {
     auto& self = Instance();
+    self.linkInFlight = false;
     if (!r.ok()) {
       self.OnSocialLoginFailed(*r.error);
       return;

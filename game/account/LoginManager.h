@@ -37,6 +37,7 @@ class LoginManager final : public IBackend {
   CallbackList<const std::string&, const std::string&> FetchSocialnetName;  // name, id
   CallbackList<const std::string&> FetchSocialnetProfilePicCallback;         // picture address
   bool triedLink = false;
+  bool linkInFlight = false;  // a link request is out: its result is the login's last word
   std::string pushToken;
 
   bool IsSocialnetLoggedIn() const;

@@ -337,6 +337,8 @@ void BootstrapController::PlayViaSocialnet(const std::string& name, const std::s
 
 void BootstrapController::OnLoginComplete(LoginType type, LoginStatus, ServerError error) {
   auto& lm = LoginManager::Instance();
+  // A social login that failed for want of an account is being linked to the guest: wait for it.
+  if (error != ServerError::None && type == LoginType::Socialnet && lm.linkInFlight) return;
   if (error != ServerError::None) {
     Show(BootStep::LoginScreen);
     view_.internetUnavailableDuringLoginVisible = true;
