@@ -152,6 +152,9 @@ void TandemConnection::OnCreatedRoom() {
 }
 
 void TandemConnection::OnMatchFound() {
+  // The room can fill between a join and its answer, so the answer and the entry notice may both
+  // see two players: one match is found once.
+  if (matchingStatus == MatchingStatus::MatchFound) return;
   SetStatus(MatchingStatus::MatchFound, false);
   waitingforOpponent = true;
   screens_.MatchFound();
