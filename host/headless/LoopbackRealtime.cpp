@@ -211,7 +211,8 @@ bool LoopbackRealtimeClient::ReconnectAndRejoin() {
 
 bool LoopbackRealtimeClient::JoinRandomRoom(const RealtimeProperties& expected) {
   if (!connected_ || !room_.empty()) return false;
-  for (auto& [name, room] : hub_.rooms_) {
+  for (auto& entry : hub_.rooms_) {
+    auto& room = entry.second;
     if (!room.options.isVisible || static_cast<int>(room.seats.size()) >= room.options.maxPlayers || room.seats.empty())
       continue;
     const bool matches = std::all_of(expected.begin(), expected.end(), [&room](const auto& kv) {
