@@ -35,6 +35,17 @@ void addRunOptions(CLI::App& app, ServerOptions& o) {
   app.add_option("--country", o.backend.defaultCountry,
                  "country code for players whose login carries no X-Country header (default: unknown)");
   app.add_option("--clock-offset", o.clockOffset, "TEST ONLY: seconds added to the server's clock");
+  app.add_option("--chat-listen", o.chatListen,
+                 "HOST:PORT of the chat service (default: --listen's host and its port + 2; port 0 when --listen's is 0)");
+  app.add_option("--chat-rate", o.chat.ratePerSecond,
+                 "frames per second a chat connection may send (0: no limit); more are read later")
+      ->capture_default_str();
+  app.add_option("--chat-burst", o.chat.burst, "frames a chat connection may send at once")->capture_default_str();
+  app.add_option("--chat-max-text", o.chat.maxTextChars, "characters in a chat text")->capture_default_str();
+  app.add_option("--chat-history", o.chat.historyLines, "world-chat lines a subscriber receives")->capture_default_str();
+  app.add_option("--chat-push-poll-ms", o.chat.pushPollMilliseconds, "how often the push outbox is read")
+      ->capture_default_str()
+      ->check(CLI::Range(10, 60000));
 }
 
 }  // namespace
@@ -43,9 +54,11 @@ int serverMain(int argc, char** argv) {
   ServerOptions o;
   CLI::App app{
       "orvanel-server: the hosted services of Orvanel Pool.\n"
-      "Without a command it runs every service (now: backend, HTTP/1.1 + JSON; docs/backend-api.md).\n"
+      "Without a command it runs every service: backend (HTTP/1.1 + JSON; docs/backend-api.md) and chat\n"
+      "(WebSocket; docs/chat-protocol.md).\n"
       "Once it accepts connections it prints \"listening http://HOST:PORT\" as the first line on standard\n"
-      "output; logs go to standard error. SIGINT or SIGTERM stops it after the requests in flight are answered.\n"
+      "output, then \"chat ws://HOST:PORT/chat\"; logs go to standard error. SIGINT or SIGTERM stops it after\n"
+      "the requests in flight are answered and the chat connections are closed.\n"
       "Data: --data-dir (default $XDG_DATA_HOME/orvanel-server, i.e. ~/.local/share/orvanel-server) holds the\n"
       "ticket secret (mode 0600) and, by default, the SQLite database backend.sqlite (WAL).\n"
       "--db sqlite:PATH or postgresql://USER@HOST/DB (libpq). A fresh database gets the schema and the\n"
@@ -60,6 +73,8 @@ int serverMain(int argc, char** argv) {
 
   auto* backendCmd = app.add_subcommand("backend", "run only the backend service");
   backendCmd->fallthrough();
+  auto* chatCmd = app.add_subcommand("chat", "run only the chat service (its first line: chat ws://HOST:PORT/chat)");
+  chatCmd->fallthrough();
 
   AdminCommand admin;
   auto* adminCmd = app.add_subcommand("admin", "operator commands on the database (the server need not run)");
@@ -121,7 +136,9 @@ int serverMain(int argc, char** argv) {
       else if (playerData->parsed()) admin.what = "player-data", admin.args = {playerId};
       return runAdmin(o, admin);
     }
-    return runServer(o);  // "backend" and no command run the same set today: the backend is the only service
+    if (backendCmd->parsed()) o.services = "backend";
+    if (chatCmd->parsed()) o.services = "chat";
+    return runServer(o);
   } catch (const std::exception& e) {
     spdlog::error("{}", e.what());
     std::cerr << "orvanel-server: " << e.what() << "\n";
