@@ -6,6 +6,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "chat/ChatBench.h"
 #include "server/Admin.h"
 #include "server/Bench.h"
 #include "server/ServerOptions.h"
@@ -120,8 +121,30 @@ int serverMain(int argc, char** argv) {
   benchCmd->add_option("--seconds", bench.seconds, "length of the run")->check(CLI::Range(0.1, 60.0))->capture_default_str();
   benchCmd->add_option("--server-pid", bench.serverPid, "the server's process id, to report its CPU time per request");
 
+  ChatBenchOptions chatBench;
+  auto* chatBenchCmd = app.add_subcommand(
+      "chat-bench", "a bounded chat load run against a running server (loopback; start it with --chat-rate 0 --login-rate 0)");
+  chatBenchCmd->add_option("--url", chatBench.url, "the backend's address")->capture_default_str();
+  chatBenchCmd->add_option("--chat", chatBench.chat, "the chat service's HOST:PORT")->capture_default_str();
+  chatBenchCmd->add_option("--listeners", chatBench.listeners, "connections listening to the world channel")
+      ->check(CLI::Range(1, 20000))
+      ->capture_default_str();
+  chatBenchCmd->add_option("--pairs", chatBench.pairs, "friends exchanging private messages")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  chatBenchCmd->add_option("--seconds", chatBench.seconds, "length of each phase")
+      ->check(CLI::Range(0.1, 60.0))
+      ->capture_default_str();
+  chatBenchCmd->add_option("--window", chatBench.window, "world lines in flight at once")
+      ->check(CLI::Range(1, 10000))
+      ->capture_default_str();
+  chatBenchCmd->add_option("--threads", chatBench.threads, "the client's network threads")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
+
   CLI11_PARSE(app, argc, argv);
   if (benchCmd->parsed()) return runBench(bench);
+  if (chatBenchCmd->parsed()) return runChatBench(chatBench);
 
   auto logger = spdlog::stderr_color_mt("orvanel-server");
   spdlog::set_default_logger(logger);
