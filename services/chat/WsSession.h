@@ -19,7 +19,7 @@ namespace orv::server {
 
 struct WsOptions {
   std::size_t maxMessageBytes = 4096;      // a larger message closes the connection (1009)
-  std::size_t maxQueuedBytes = 1 << 20;    // unsent output past this closes the connection
+  std::size_t maxQueuedBytes = 256 * 1024;  // unsent output past this closes the connection
   std::chrono::seconds handshakeTimeout{10};
   std::chrono::seconds idleTimeout{60};    // pings are sent at half of it; silence past it closes
 };
