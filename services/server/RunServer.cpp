@@ -5,11 +5,13 @@
 #include <boost/asio/steady_timer.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include <spdlog/spdlog.h>
 
 #include "backend/Defaults.h"
+#include "chat/ChatService.h"
 #include "http/HttpServer.h"
 #include "server/ServerOptions.h"
 #include "storage/Migrations.h"
@@ -56,6 +58,13 @@ tcp::endpoint parseListen(const std::string& text) {
   return {addr, static_cast<unsigned short>(port)};
 }
 
+tcp::endpoint chatEndpoint(const ServerOptions& o) {
+  if (!o.chatListen.empty()) return parseListen(o.chatListen);
+  auto at = parseListen(o.listen);
+  if (at.port() != 0) at.port(static_cast<unsigned short>(at.port() + 2));
+  return at;
+}
+
 }  // namespace
 
 int runServer(const ServerOptions& o) {
@@ -82,17 +91,30 @@ int runServer(const ServerOptions& o) {
   Backend backend(o.backend, clock, TicketSigner::fromFile(secretPath), pool);
 
   net::io_context io(std::max(1, o.networkThreads));
-  HttpOptions http;
-  http.maxBodyBytes = o.maxBodyBytes;
-  HttpServer server(io, parseListen(o.listen), http,
-                    [&backend](Request req, Responder respond) { backend.handle(std::move(req), std::move(respond)); });
-  server.start();
+  const bool withBackend = o.services != "chat", withChat = o.services != "backend";
+  std::optional<HttpServer> server;
+  if (withBackend) {
+    HttpOptions http;
+    http.maxBodyBytes = o.maxBodyBytes;
+    server.emplace(io, parseListen(o.listen), http,
+                   [&backend](Request req, Responder respond) { backend.handle(std::move(req), std::move(respond)); });
+    server->start();
+  }
+  std::optional<ChatService> chat;
+  if (withChat) {
+    chat.emplace(io, chatEndpoint(o), o.chat, clock, backend.signer, pool);
+    chat->start();
+  }
 
-  // In-flight requests finish before the loop stops; new connections are refused at once.
+  // In-flight requests finish before the loop stops; new connections are refused at once. Chat
+  // connections get a close frame and a moment to answer it.
   net::signal_set signals(io, SIGINT, SIGTERM);
   net::steady_timer drain(io);
   std::function<void(std::chrono::steady_clock::time_point)> waitForDrain = [&](auto until) {
-    if (server.inFlight() == 0 || std::chrono::steady_clock::now() > until) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool httpDone = !server || server->inFlight() == 0;
+    const bool chatDone = !chat || chat->connections() == 0 || now > until - std::chrono::seconds(9);
+    if ((httpDone && chatDone) || now > until) {
       io.stop();
       return;
     }
@@ -101,16 +123,27 @@ int runServer(const ServerOptions& o) {
   };
   signals.async_wait([&](boost::system::error_code ec, int sig) {
     if (ec) return;
-    spdlog::info("signal {}: finishing {} request(s), then stopping", sig, server.inFlight());
-    server.stopAccepting();
+    spdlog::info("signal {}: finishing {} request(s), then stopping", sig, server ? server->inFlight() : 0);
+    if (server) server->stopAccepting();
+    if (chat) chat->stop();
     waitForDrain(std::chrono::steady_clock::now() + std::chrono::seconds(10));
   });
 
-  const auto at = server.localEndpoint();
-  std::printf("listening http://%s:%u\n", at.address().to_string().c_str(), static_cast<unsigned>(at.port()));
+  // One write, so a reader that stops after the first line never loses the second.
+  std::string lines;
+  if (server) {
+    const auto at = server->localEndpoint();
+    lines += "listening http://" + at.address().to_string() + ":" + std::to_string(at.port()) + "\n";
+    spdlog::info("backend on http://{}:{} with {} worker(s), data folder {}", at.address().to_string(), at.port(),
+                 o.workers, dataDir.string());
+  }
+  if (chat) {
+    const auto at = chat->localEndpoint();
+    lines += "chat ws://" + at.address().to_string() + ":" + std::to_string(at.port()) + "/chat\n";
+    spdlog::info("chat on ws://{}:{}/chat", at.address().to_string(), at.port());
+  }
+  std::fwrite(lines.data(), 1, lines.size(), stdout);
   std::fflush(stdout);
-  spdlog::info("backend on http://{}:{} with {} worker(s), data folder {}", at.address().to_string(), at.port(),
-               o.workers, dataDir.string());
 
   std::vector<std::thread> threads;
   for (int i = 1; i < o.networkThreads; ++i) threads.emplace_back([&] { io.run(); });

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "backend/Backend.h"
+#include "chat/ChatConfig.h"
 
 namespace orv::server {
 
@@ -17,6 +18,9 @@ struct ServerOptions {
   std::int64_t clockOffset = 0;
   std::string logLevel = "info";
   BackendConfig backend;
+  std::string services = "all";  // "all", "backend" or "chat"
+  std::string chatListen;        // empty: --listen's host; its port + 2, or 0 when that is 0
+  ChatConfig chat;
 
   std::filesystem::path resolvedDataDir() const;
   std::string resolvedDb() const;
