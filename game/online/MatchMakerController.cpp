@@ -316,9 +316,21 @@ void MatchMakerController::MatchFound() {
 }
 
 void MatchMakerController::RestartMatchMaker() {
-  if (!opened_ || flags.PlayWithFrnd || !AIAllowed()) return;
+  if (!opened_) return;
+  // The opponent left before the match: a fresh search. A fee already taken on this page stays
+  // paid for the match the search finds.
+  StopTimers();
+  opponent_ = {};
+  detailsSeen_ = false;
+  view_.opponentName.clear();
+  view_.opponentLevel.clear();
+  view_.opponentPicture.clear();
+  view_.countdownText.clear();
+  view_.potText = "0";
+  view_.playerStake = view_.opponentStake = FormatCoins(entry_);
   view_.phase = MatchMakerPhase::Searching;
   view_.cancelVisible = true;
+  if (flags.PlayWithFrnd || !AIAllowed()) return;
   StartFallback();
 }
 

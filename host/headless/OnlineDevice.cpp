@@ -86,6 +86,7 @@ OnlineDevice::~OnlineDevice() {
 // are reloaded after every match.
 void OnlineDevice::MakeMenus() {
   matchMaker_.reset();
+  tandem_.reset();  // its destructor clears the client's listener
   tandem_ = std::make_unique<TandemConnection>(*client_, gm_, scheduler_, *this);
   tandem_->settings = {"loopback", "1.0", "ticket-" + name_, name_};
   tandem_->localDetails = {name_, OpponentLoginType::Guest, "UI/Avatar/avatar-default", level, 0, "id-" + name_};
@@ -96,6 +97,7 @@ void OnlineDevice::MakeMenus() {
     // A match against the computer has no room to play in; this device plays only real opponents.
     if (!gm_.AIEnabled) loadScene_ = true;
   };
+  hooks.goHome = [this] { tandem_->Disconnect(); };  // the home screen disconnects
   matchMaker_ = std::make_unique<MatchMakerController>(*tandem_, gm_, scheduler_, *wallet_, *menuRandom_, hooks);
 }
 
