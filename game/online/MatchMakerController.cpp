@@ -35,6 +35,15 @@ int32_t Pick(IRandom& random, int32_t lo, int32_t hi) {
 }
 }  // namespace
 
+MatchMakerFlags TitleDataFlags() {
+  const GameConfig& config = GameConfig::Instance();
+  MatchMakerFlags f;
+  f.CrossRoomMatch = config.CrossRoomMatch;
+  f.disableAiCompletely = config.disableAiCompletely;
+  f.disableAiAfterLevel = config.disableAiAfterLevel;
+  return f;
+}
+
 int32_t ProcessEntryFeeWallet::Chips() const { return InventoryManagementSystem::Instance().Chips(); }
 
 bool ProcessEntryFeeWallet::ChargeEntryFee(const Room& room, int32_t fee, bool playWithFriend, bool isAIMatch) {

@@ -49,6 +49,9 @@ struct MatchMakerFlags {
   int32_t disableAiAfterLevel = AI_LEVEL_LIMIT_DEFAULT;  // title data "DisableAIOnLevel"
 };
 
+// The flags as the start-up left them in the run-time configuration (title data).
+MatchMakerFlags TitleDataFlags();
+
 // This player as the page shows them.
 struct MatchMakerPlayer {
   std::string name;

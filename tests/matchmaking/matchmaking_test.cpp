@@ -5,6 +5,7 @@
 
 #include "game/account/GameConfig.h"
 #include "game/account/PersistentConstants.h"
+#include "game/core/Random.h"
 #include "game/economy/CoinDeduction.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/platform/Analytics.h"
@@ -110,6 +111,48 @@ TEST_F(MatchMaking, WrongCodeAsksAgainAndTheRightCodeThenJoins) {
   b().MatchMaker().OnBtnJoinWithCodePressed(code);
   EXPECT_TRUE(v.errorText.empty());
   ASSERT_TRUE(RunUntil([&] { return BothPlaying(); }, 30.0)) << Dump();
+}
+
+TEST_F(MatchMaking, InvitationRoomIsNamedForTheInviterAndTheAcceptingFriendJoinsAtOnce) {
+  MakeDevices(7);
+  a().Open(true);
+  a().MatchMaker().CreateRoomForFrnd();
+  ASSERT_TRUE(RunUntil([&] { return a().MatchMaker().View().phase == Phase::WaitingForFriend; }, 5.0)) << Dump();
+  EXPECT_EQ(a().MatchMaker().View().statusText, "Waiting for your friend");
+  EXPECT_EQ(a().MatchMaker().View().inviteLine, "Invitation sent");
+  EXPECT_TRUE(a().MatchMaker().inviteFrnd());
+  EXPECT_EQ(a().Connection().currentRoomId, "1id-Ann");
+  b().Open(true);
+  b().MatchMaker().AcceptInvitation("id-Ann");
+  EXPECT_EQ(b().MatchMaker().View().phase, Phase::Connecting);
+  ASSERT_TRUE(RunUntil([&] { return BothPlaying(); }, 30.0)) << Dump();
+}
+
+struct FixedRandom : IRandom {
+  explicit FixedRandom(float v) : value(v) {}
+  float Value() override { return value; }
+  float value;
+};
+
+TEST(MatchMakerRules, CodesGuestNamesAndRoomKeys) {
+  FixedRandom low(0.0f), high(0.99999994f);
+  EXPECT_EQ(MatchMakerController::MakeHostCode(low), 2000);
+  EXPECT_EQ(MatchMakerController::MakeHostCode(high), 100998);
+  EXPECT_EQ(MatchMakerController::MakeGuestName(low), "Guest00000");
+  EXPECT_EQ(MatchMakerController::MakeGuestName(high), "Guest88888");
+  Room plain = DefaultDeviceRoom();
+  plain.id = 3;
+  Room pocket = plain;
+  pocket.pot8Ball = true;
+  EXPECT_EQ(MatchMakerController::RoomKey(plain, false, false), "3");
+  EXPECT_EQ(MatchMakerController::RoomKey(plain, false, true), "a");
+  EXPECT_EQ(MatchMakerController::RoomKey(pocket, false, true), "3");
+  EXPECT_EQ(MatchMakerController::RoomKey(pocket, true, true), "a");
+  EXPECT_EQ(MatchMakerController::RoomKey(plain, true, false), "tm");
+  // Without "DisableAIOnLevel" the computer stands in below level 100.
+  GameConfig::ResetInstance();
+  EXPECT_EQ(TitleDataFlags().disableAiAfterLevel, AI_LEVEL_LIMIT_DEFAULT);
+  EXPECT_FALSE(TitleDataFlags().disableAiCompletely);
 }
 
 // One device alone against the process-wide wallet and an unreachable backend.
