@@ -281,6 +281,20 @@ TEST_F(MatchMaking, FullBidRoomStakesAndChargesTheWholeBalance) {
   EXPECT_EQ(b().MatchMaker().View().potText, "36,000");
 }
 
+TEST_F(MatchMaking, TournamentMatchGoesStraightToTheCountdownAndChargesNothingHere) {
+  MakeDevices(8);
+  for (OnlineDevice* d : {pa.get(), pb.get()}) d->Match().isTournament = true;
+  a().Start();
+  EXPECT_EQ(a().MatchMaker().View().frame, "Rooms/bg-frame-room6");
+  EXPECT_EQ(a().Connection().request.roomKey, "tm");
+  Run(1.0);
+  b().Start();
+  ASSERT_TRUE(RunUntil([&] { return a().MatchMaker().View().phase == Phase::Countdown; }, 10.0)) << Dump();
+  EXPECT_EQ(a().MatchMaker().View().potText, "0");
+  ASSERT_TRUE(RunUntil([&] { return BothPlaying(); }, 30.0)) << Dump();
+  EXPECT_EQ(a().Wallet().charges + b().Wallet().charges, 0);
+}
+
 TEST_F(MatchMaking, RematchMeetsInThePgRoomAndChargesTheFeeAgain) {
   StartMatch(6);
   const std::string room = a().Connection().currentRoomId;
