@@ -97,7 +97,9 @@ void OnlineDevice::MakeMenus() {
     // A match against the computer has no room to play in; this device plays only real opponents.
     if (!gm_.AIEnabled) loadScene_ = true;
   };
-  hooks.goHome = [this] { tandem_->Disconnect(); };  // the home screen disconnects
+  hooks.goHome = [this] { tandem_->Disconnect(); };
+  hooks.share = [this](const std::string& text, const std::string& subject) { shared.push_back(text + "|" + subject); };
+  hooks.sendToWorldChat = [this](const std::string& message) { shared.push_back(message); };  // the home screen disconnects
   matchMaker_ = std::make_unique<MatchMakerController>(*tandem_, gm_, scheduler_, *wallet_, *menuRandom_, hooks);
 }
 

@@ -98,6 +98,8 @@ class OnlineDevice final : public ITandemScreens {
   // Every match the page started (a rematch adds one), and the last rematch room asked for.
   std::vector<StartedMatch> started;
   std::string rematchRoom;
+  // What the page handed to the share sheet ("text|subject") and to the world chat.
+  std::vector<std::string> shared;
 
   // ITandemScreens
   void RaiseFeedback(MatchingStatus status) override { statuses.push_back(status); }

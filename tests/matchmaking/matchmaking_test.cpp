@@ -79,8 +79,15 @@ TEST_F(MatchMaking, HostAndJoinByCodeMeetInTheRoomNamedByRoomIdAndCode) {
   EXPECT_LE(n, 100998);
   EXPECT_EQ(a().Connection().currentRoomId, "1" + code);
   EXPECT_FALSE(a().MatchMaker().FallbackRunning());
+  a().MatchMaker().OnBtnSharePressed();
+  a().MatchMaker().OnBtnShareInWorldChatPressed();
+  a().MatchMaker().OnBtnShareInWorldChatPressed();  // disabled after the first
+  const std::string invite = "Come and Join me in room LONDON in Orvanel Pool game. My invite code is " + code;
+  EXPECT_EQ(a().shared, (std::vector<std::string>{invite + ". Download Now " + MatchMakerConfig{}.downloadAddress +
+                                                       "|Play Orvanel Pool",
+                                                   "Ann__nsl__" + invite}));
+  EXPECT_EQ(hv.worldChatShareLabel, "SOMEONE WILL JOIN SOON");
 
-  std::string shared;
   b().Open(true);
   EXPECT_EQ(b().MatchMaker().View().statusText, "SELECT A MODE");
   b().MatchMaker().OnBtnJoinPressed();
