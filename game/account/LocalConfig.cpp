@@ -80,23 +80,30 @@ bool LocalConfig::IsValidPingUrl(std::string_view url) {
   return schemeEnd < url.size() && url[schemeEnd] != '/' && url[schemeEnd] != '?' && url[schemeEnd] != '#';
 }
 
-std::string LocalConfig::PingUrl() {
-  const std::string fallback = std::string("using the default connectivity check address ") + DEFAULT_PING_URL;
-  const auto value = ReadField(PING_URL_FIELD, fallback);
-  if (!value) return DEFAULT_PING_URL;
+namespace {
+// An address field of the configuration: the value when it is a usable address, else fallback
+// (with the reason in the log).
+std::string AddressField(const char* field, const std::string& fallback, const char* what) {
+  const std::string note = std::string("using the default ") + what + " " + fallback;
+  const auto value = ReadField(field, note);
+  if (!value) return fallback;
   if (!value->is_string()) {
-    Log().Error(WHERE + PING_URL_FIELD + " is not a text; " + fallback);
-    return DEFAULT_PING_URL;
+    Log().Error(WHERE + field + " is not a text; " + note);
+    return fallback;
   }
   std::string url = value->get<std::string>();
-  if (!IsValidPingUrl(url)) {
+  if (!LocalConfig::IsValidPingUrl(url)) {
     // Quoted as JSON, so a control character in the value cannot garble the log line.
     const std::string quoted = value->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    Log().Error(WHERE + PING_URL_FIELD + " " + quoted + " is not an http:// or https:// address with a host; " +
-                fallback);
-    return DEFAULT_PING_URL;
+    Log().Error(WHERE + field + " " + quoted + " is not an http:// or https:// address with a host; " + note);
+    return fallback;
   }
   return url;
 }
+}  // namespace
+
+std::string LocalConfig::PingUrl() { return AddressField(PING_URL_FIELD, DEFAULT_PING_URL, "connectivity check address"); }
+std::string LocalConfig::ServerUrl() { return AddressField(SERVER_URL_FIELD, DEFAULT_SERVER_URL, "server address"); }
+std::string LocalConfig::SocialUrl() { return AddressField(SOCIAL_URL_FIELD, ServerUrl(), "social-login address"); }
 
 }  // namespace orv

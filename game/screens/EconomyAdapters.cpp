@@ -1,6 +1,7 @@
 #include "game/screens/EconomyAdapters.h"
 
 #include "game/account/GameConfig.h"
+#include "game/economy/CoinDeduction.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/match/MatchOutcomeFrom.h"
 #include "game/economy/PlayerStatsManager.h"
@@ -48,5 +49,16 @@ void EconomyPassAndPlayFee::ChargePassAndPlayFee(std::function<void()> startMatc
   }
   orv::ChargePassAndPlayFee(*rooms_, startMatch, openStore);
 }
+
+}  // namespace orv
+
+namespace orv {
+
+void EconomyLoginSync::OverrideData(const std::string& key, const std::string& value) {
+  PlayerStatsManager::Instance().OverrideData(key, value);
+}
+void EconomyLoginSync::OverrideXP(int32_t xp) { PlayerStatsManager::Instance().OverrideXP(xp); }
+void EconomyLoginSync::OverrideLevel(int32_t level) { PlayerStatsManager::Instance().OverrideLevel(level); }
+void EconomyLoginSync::ReconcileCoins(std::optional<int32_t> balance) { ReconcileCoinBalance(balance); }
 
 }  // namespace orv

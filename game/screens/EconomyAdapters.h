@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 
+#include "game/account/LoginTypes.h"
 #include "game/screens/IResultsEconomy.h"
 #include "game/screens/PassNPlayController.h"
 
@@ -49,6 +50,20 @@ class EconomyPassAndPlayFee final : public IPassAndPlayFee {
 
  private:
   std::shared_ptr<const RoomData> rooms_;
+};
+
+}  // namespace orv
+
+namespace orv {
+
+// What a login brings down, applied to the economy: player data through PlayerStatsManager, XP
+// and level, and the coin balance with the offline debt.
+class EconomyLoginSync final : public ILoginSync {
+ public:
+  void OverrideData(const std::string& key, const std::string& value) override;
+  void OverrideXP(int32_t xp) override;
+  void OverrideLevel(int32_t level) override;
+  void ReconcileCoins(std::optional<int32_t> balance) override;
 };
 
 }  // namespace orv

@@ -4,6 +4,7 @@
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
 #include "game/match/GameManager.h"
+#include "game/platform/Log.h"
 
 namespace orv {
 
@@ -17,6 +18,9 @@ GameScreens::GameScreens(const IClock& clock, GameManager& gm, ShippedData data,
       hooks_(std::move(hooks)),
       boot_(scenes_) {
   AudioController::InstallEffectsVolume(true);
+  LoginManager::Instance().SetSync(&loginSync_);
+  // The menus are online once the start-up has synchronised with the backend.
+  if (!hooks_.synced) hooks_.synced = [] { return LoginManager::Instance().currentState == CurrentState::Sync; };
   loadedHandle_ = scenes_.OnSceneLoaded.Subscribe([this](const std::string& name) { OnSceneLoaded(name); });
 }
 
@@ -26,10 +30,17 @@ GameScreens::~GameScreens() {
   music_.reset();
   scheduler_.CancelAll();
   AudioController::InstallEffectsVolume(false);
+  LoginManager::Instance().SetSync(nullptr);
 }
 
-bool GameScreens::Start() {
-  scenes_.Load(Scenes::BOOTSTRAP, false, [this] { boot_.InitOffline(data_); });
+bool GameScreens::Start(bool online) {
+  online_ = online;
+  scenes_.Load(Scenes::BOOTSTRAP, false, [this] {
+    if (online_)
+      boot_.Start(data_, random_);
+    else
+      boot_.InitOffline(data_);
+  });
   // The start-up scene loads within a few frames; report bad data as soon as it is known.
   for (int i = 0; i < SceneFlow::LOAD_FRAMES && scenes_.Base() != Scenes::BOOTSTRAP; ++i) scenes_.Update();
   return boot_.Error().empty();
@@ -51,8 +62,19 @@ void GameScreens::Frame(float frameSeconds, const IPointer* pointer) {
   if (ui_) {
     ui_->Update(frameSeconds, pointer);
   } else {
+    boot_.Update(frameSeconds);
     scenes_.Update();
   }
+}
+
+void GameScreens::OnInternetConnected(bool connected) {
+  GameConfig::Instance().isInternetConnected = connected;
+  Log().Info(std::string("IS INTERNET CONNECTED ") + (connected ? "True" : "False"));
+  if (!ui_) return;
+  if (connected && LoginManager::Instance().currentState == CurrentState::Sync)
+    ui_->Pager().LeaveOfflineMode();
+  else if (!connected)
+    ui_->Pager().EnterOfflineMode();
 }
 
 }  // namespace orv

@@ -44,8 +44,11 @@ class GameScreens {
   GameScreens(const GameScreens&) = delete;
   GameScreens& operator=(const GameScreens&) = delete;
 
-  // Loads "Bootstrap" and starts offline; false (see Boot().Error()) when shipped data is bad.
-  bool Start();
+  // Loads "Bootstrap" and starts: offline from the shipped data, or (online) through the whole
+  // start-up with the backend; false (see Boot().Error()) when shipped data is bad.
+  bool Start(bool online = false);
+  // A connectivity probe's result: the menus' online or offline state.
+  void OnInternetConnected(bool connected);
   // One frame: due sequences, scene loading, the display. frameSeconds is real frame time.
   void Frame(float frameSeconds, const IPointer* pointer);
 
@@ -69,6 +72,8 @@ class GameScreens {
   BootstrapController boot_;
   std::unique_ptr<EconomyResults> economy_;
   BackendResults backend_;
+  EconomyLoginSync loginSync_;
+  bool online_ = false;
   std::unique_ptr<EconomyPassAndPlayFee> fee_;
   std::unique_ptr<AudioController> music_;
   std::unique_ptr<UIManager> ui_;

@@ -18,6 +18,12 @@ void MultipageController::EnterOfflineMode() {
   GoToPage(MenuPages::PASS_AND_PLAY);
 }
 
+void MultipageController::LeaveOfflineMode() {
+  if (!view_.offline) return;
+  view_.offline = false;
+  GoToPage(view_.currentPage);
+}
+
 void MultipageController::Swipe(int index) {
   if (!view_.enabled || !view_.swipeEnabled) return;
   GoToPage(index);

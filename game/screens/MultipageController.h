@@ -44,6 +44,8 @@ class MultipageController {
   void Start(bool lastWasEvent, bool lastWasPassAndPlay, bool synced);
   // Greys the online parts and moves to the pass-and-play page.
   void EnterOfflineMode();
+  // Back to the online state (the connection came back); the page stays.
+  void LeaveOfflineMode();
   // The player swiped or a button moved the pager; indices outside 0..4 are ignored.
   void GoToPage(int index);
   // A swipe: refused while swiping is off.

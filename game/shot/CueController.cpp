@@ -137,9 +137,10 @@ bool CueController::BallsAtRest() const {
 }
 
 void CueController::FixedStep() {
-  if (flow_.IsGameOver()) return;
   const float dt = FIXED_STEP;
 
+  // A waiting verification runs on after the shot that ended the match: the receiver judges
+  // that shot, and learns the winner, only from its verdict.
   if (pendingVarCheck_) {
     varRetryIn_ -= dt;
     if (varRetryIn_ <= 0.0f) {
@@ -148,6 +149,7 @@ void CueController::FixedStep() {
       VARCheck(waiting);
     }
   }
+  if (flow_.IsGameOver()) return;
 
   if (resetDue && ++shotSteps_ >= MAX_SHOT_STEPS) StopBallsAtStepBound();
 

@@ -3,19 +3,10 @@
 #include <cstdint>
 
 #include "game/core/Enums.h"
+#include "host/headless/Lcg.h"
 
 namespace orv {
 namespace {
-// A small linear congruential generator: identical numbers on every standard library.
-struct Lcg {
-  uint32_t state;
-  float Next01() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 16777216.0f;
-  }
-  float Range(float lo, float hi) { return lo + (hi - lo) * Next01(); }
-};
-
 ShotRequest Shot(std::vector<PlacedBall> balls, Vector3 aim, float power, Vector2 spin, CueValues cue = SET_STARTER_CUE) {
   ShotRequest r;
   if (!balls.empty()) r.table.balls = std::move(balls);

@@ -38,10 +38,16 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 HttpRequestId CurlHttpClient::Get(const std::string& url, std::function<void(const HttpResponse&)> done) {
+  HttpRequest request;
+  request.url = url;
+  return Request(std::move(request), std::move(done));
+}
+
+HttpRequestId CurlHttpClient::Request(HttpRequest request, std::function<void(const HttpResponse&)> done) {
   std::lock_guard<std::mutex> lock(mutex_);
   const HttpRequestId id = ++nextId_;
   callbacks_[id] = std::move(done);
-  jobs_.push_back({id, url});
+  jobs_.push_back({id, std::move(request)});
   wake_.notify_one();
   return id;
 }
@@ -86,13 +92,13 @@ void CurlHttpClient::WorkerLoop() {
       jobs_.pop_front();
       if (!callbacks_.count(job.id)) continue;  // cancelled before it started
     }
-    HttpResponse response = Transfer(job.url);
+    HttpResponse response = Transfer(job.request);
     std::lock_guard<std::mutex> lock(mutex_);
     finished_.push_back({job.id, std::move(response)});
   }
 }
 
-HttpResponse CurlHttpClient::Transfer(const std::string& url) {
+HttpResponse CurlHttpClient::Transfer(const HttpRequest& request) {
   HttpResponse response;
   CURL* curl = curl_easy_init();
   if (!curl) {
@@ -100,7 +106,15 @@ HttpResponse CurlHttpClient::Transfer(const std::string& url) {
     response.error = "could not start an HTTP transfer";
     return response;
   }
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_slist* headers = nullptr;
+  for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  if (request.method != "GET") {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  }
   // Only web addresses: a setting or a server reply must not make the game read local files.
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -128,6 +142,7 @@ HttpResponse CurlHttpClient::Transfer(const std::string& url) {
     }
   }
   curl_easy_cleanup(curl);
+  curl_slist_free_all(headers);
   return response;
 }
 

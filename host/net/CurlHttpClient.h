@@ -13,7 +13,15 @@
 
 namespace orv {
 
-// HTTP GET on libcurl. Transfers run on background threads that only move bytes; completions
+// A request of any method, for host-side clients that speak a service's API.
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  std::vector<std::string> headers;  // "Name: value"
+  std::string body;
+};
+
+// HTTP on libcurl. Transfers run on background threads that only move bytes; completions
 // wait in a queue until the loop calls DrainCompletions, so callbacks run on the main loop.
 // Destruction aborts the transfers under way (within about a second) rather than waiting for
 // their time-out, so a game that quits while a host does not answer does not hang.
@@ -27,6 +35,8 @@ class CurlHttpClient final : public IHttpClient {
 
   HttpRequestId Get(const std::string& url, std::function<void(const HttpResponse&)> done) override;
   void Cancel(HttpRequestId id) override;
+  // Any method, headers and body; done runs on the main loop like Get's.
+  HttpRequestId Request(HttpRequest request, std::function<void(const HttpResponse&)> done);
 
   // Runs the callbacks of finished transfers; call once per frame on the main loop.
   void DrainCompletions();
@@ -36,14 +46,14 @@ class CurlHttpClient final : public IHttpClient {
  private:
   struct Job {
     HttpRequestId id;
-    std::string url;
+    HttpRequest request;
   };
   struct Done {
     HttpRequestId id;
     HttpResponse response;
   };
   void WorkerLoop();
-  HttpResponse Transfer(const std::string& url);
+  HttpResponse Transfer(const HttpRequest& request);
 
   long timeoutSeconds_;
   mutable std::mutex mutex_;

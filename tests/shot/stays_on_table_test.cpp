@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/Lcg.h"
 #include "game/core/Rounding.h"
 #include "game/platform/Log.h"
 #include "game/economy/CueStatsManager.h"
@@ -24,16 +25,6 @@ constexpr int SHOTS_PER_CUE = 400;
 #else
 constexpr int SHOTS_PER_CUE = 30;
 #endif
-
-struct Lcg {
-  uint32_t state;
-  float Next01() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 16777216.0f;
-  }
-  float Range(float lo, float hi) { return lo + (hi - lo) * Next01(); }
-  bool Chance(float p) { return Next01() < p; }
-};
 
 // The shot as orvanel-sim's "shot" input, so that a failure can be replayed by hand.
 std::string AsSimInput(const ShotRequest& r) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/headless/Lcg.h"
 #include "game/core/DetMath.h"
 #include "game/table/CollisionDetection.h"
 #include "game/table/Pockets.h"
@@ -15,15 +16,6 @@
 
 namespace orv::test {
 namespace {
-
-struct Lcg {
-  uint32_t state;
-  float Next01() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 16777216.0f;
-  }
-  float Range(float lo, float hi) { return lo + (hi - lo) * Next01(); }
-};
 
 bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }

@@ -90,9 +90,18 @@ if [[ $script != - ]]; then
   scriptArgs=(--script "$out/script.txt")
 fi
 export SDL_AUDIODRIVER=dummy
-xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$out/data" "${scriptArgs[@]}" "$@" \
-  2>"$out/stderr.txt" | tee "$out/stdout.txt"
-rc=${PIPESTATUS[0]}
+# The game's own exit code is written to a file: xvfb-run's exit code also reports its clean-up
+# of the display's temporary folder, which can fail (exit 5) after a game that quit at once.
+rm -f "$out/exit-code"
+xvfb-run -a -s "-screen 0 1280x720x24" sh -c '"$@"; echo $? > "$0"' "$out/exit-code" \
+  "$game" --data-dir "$out/data" "${scriptArgs[@]}" "$@" 2>"$out/stderr.txt" | tee "$out/stdout.txt"
+xvfbRc=${PIPESTATUS[0]}
+if [[ ! -s $out/exit-code ]]; then
+  cat "$out/stderr.txt" >&2
+  echo "the game did not run under xvfb-run (exit $xvfbRc)"
+  exit 1
+fi
+rc=$(<"$out/exit-code")
 cat "$out/stderr.txt" >&2
 if [[ $rc -ne $expectedExit ]]; then
   echo "the game exited with $rc, not $expectedExit"

@@ -1,0 +1,67 @@
+#include "host/net/HttpSocialClient.h"
+
+#include <nlohmann/json.hpp>
+
+namespace orv {
+
+using nlohmann::json;
+
+namespace {
+// The identity provider's requests: the one place that knows their addresses and fields.
+constexpr const char* SIGN_IN_PATH = "/social/v1/signin";
+constexpr const char* SIGN_OUT_PATH = "/social/v1/signout";
+}  // namespace
+
+HttpSocialClient::HttpSocialClient(CurlHttpClient& http, std::string baseUrl)
+    : http_(http), base_(std::move(baseUrl)), self_(std::make_shared<HttpSocialClient*>(this)) {
+  while (!base_.empty() && base_.back() == '/') base_.pop_back();
+}
+
+HttpSocialClient::~HttpSocialClient() { *self_ = nullptr; }
+
+void HttpSocialClient::SignIn(const std::string& name, const std::string& password,
+                              std::function<void(const std::string&)> done) {
+  HttpRequest req;
+  req.method = "POST";
+  req.url = base_ + SIGN_IN_PATH;
+  req.headers = {"Content-Type: application/json", "Accept: application/json"};
+  req.body = json{{"name", name}, {"password", password}}.dump(-1, ' ', false, json::error_handler_t::replace);
+  std::weak_ptr<HttpSocialClient*> alive = self_;
+  http_.Request(std::move(req), [alive, done](const HttpResponse& r) {
+    auto self = alive.lock();
+    if (!self || !*self) return;
+    std::string error;
+    if (r.isNetworkError) {
+      error = r.error;
+    } else {
+      const json doc = json::parse(r.text, nullptr, false);
+      if (r.isHttpError || !doc.is_object()) {
+        error = "sign-in refused (HTTP " + std::to_string(r.responseCode) + ")";
+      } else {
+        try {
+          SocialUser u;
+          u.accessToken = doc.at("accessToken").get<std::string>();
+          u.name = doc.value("name", "");
+          u.id = doc.value("id", "");
+          u.pictureUrl = doc.value("pictureUrl", "");
+          (*self)->user_ = std::move(u);
+        } catch (const json::exception& e) {
+          error = std::string("unreadable sign-in answer: ") + e.what();
+        }
+      }
+    }
+    if (done) done(error);
+  });
+}
+
+void HttpSocialClient::SignOut() {
+  if (!HasUser()) return;
+  HttpRequest req;
+  req.method = "POST";
+  req.url = base_ + SIGN_OUT_PATH;
+  req.headers = {"Authorization: Bearer " + user_.accessToken};
+  http_.Request(std::move(req), [](const HttpResponse&) {});
+  user_ = SocialUser{};
+}
+
+}  // namespace orv
