@@ -13,6 +13,7 @@
 #include "backend/Defaults.h"
 #include "chat/ChatService.h"
 #include "http/HttpServer.h"
+#include "realtime/RealtimeService.h"
 #include "server/ServerOptions.h"
 #include "storage/Migrations.h"
 #include "storage/OpenStore.h"
@@ -68,42 +69,63 @@ tcp::endpoint chatEndpoint(const ServerOptions& o) {
 }  // namespace
 
 int runServer(const ServerOptions& o) {
+  const bool withBackend = o.services == "all" || o.services == "backend";
+  const bool withChat = o.services == "all" || o.services == "chat";
+  const bool withRealtime = o.services == "all" || o.services == "realtime";
   const auto dataDir = prepareDataDir(o);
-  const auto dbUrl = o.resolvedDb();
   const Clock clock(o.clockOffset);
   if (o.clockOffset != 0) spdlog::warn("the clock is offset by {} s (a test setting)", o.clockOffset);
+  const auto secretPath = o.secretFile.empty() ? dataDir / "ticket-secret" : std::filesystem::path(o.secretFile);
+  const auto signer = TicketSigner::fromFile(secretPath);
 
-  {
-    auto db = openDatabase(dbUrl);
-    const int applied = applyMigrations(*db, clock.now());
-    spdlog::info("database {}: schema version {} ({} migrations applied now)", redactedUrl(dbUrl),
-                 latestSchemaVersion(), applied);
-    // Migration 1 made the tables just now: a fresh database gets the defaults.
-    if (applied > 0 && applied == latestSchemaVersion()) {
-      SqlStore store(std::move(db));
-      loadDefaults(store, DefaultSources::builtIn(), clock.now());
-      spdlog::info("fresh database: default title data, content files and news loaded");
+  // Storage is opened only for the services that use it: realtime alone needs no database.
+  std::unique_ptr<WorkerPool<Store>> pool;
+  std::unique_ptr<Backend> backend;
+  if (withBackend || withChat) {
+    const auto dbUrl = o.resolvedDb();
+    {
+      auto db = openDatabase(dbUrl);
+      const int applied = applyMigrations(*db, clock.now());
+      spdlog::info("database {}: schema version {} ({} migrations applied now)", redactedUrl(dbUrl),
+                   latestSchemaVersion(), applied);
+      // Migration 1 made the tables just now: a fresh database gets the defaults.
+      if (applied > 0 && applied == latestSchemaVersion()) {
+        SqlStore store(std::move(db));
+        loadDefaults(store, DefaultSources::builtIn(), clock.now());
+        spdlog::info("fresh database: default title data, content files and news loaded");
+      }
     }
+    pool = std::make_unique<WorkerPool<Store>>(std::max(1, o.workers),
+                                               [dbUrl] { return std::make_unique<SqlStore>(openDatabase(dbUrl)); });
+    backend = std::make_unique<Backend>(o.backend, clock, signer, *pool);
   }
 
-  WorkerPool<Store> pool(std::max(1, o.workers), [&] { return std::make_unique<SqlStore>(openDatabase(dbUrl)); });
-  const auto secretPath = o.secretFile.empty() ? dataDir / "ticket-secret" : std::filesystem::path(o.secretFile);
-  Backend backend(o.backend, clock, TicketSigner::fromFile(secretPath), pool);
-
   net::io_context io(std::max(1, o.networkThreads));
-  const bool withBackend = o.services != "chat", withChat = o.services != "backend";
   std::optional<HttpServer> server;
   if (withBackend) {
     HttpOptions http;
     http.maxBodyBytes = o.maxBodyBytes;
     server.emplace(io, parseListen(o.listen), http,
-                   [&backend](Request req, Responder respond) { backend.handle(std::move(req), std::move(respond)); });
+                   [b = backend.get()](Request req, Responder respond) { b->handle(std::move(req), std::move(respond)); });
     server->start();
   }
   std::optional<ChatService> chat;
   if (withChat) {
-    chat.emplace(io, chatEndpoint(o), o.chat, clock, backend.signer, pool);
+    chat.emplace(io, chatEndpoint(o), o.chat, clock, backend->signer, *pool);
     chat->start();
+  }
+  // The realtime service runs on its own threads, on its own port.
+  std::unique_ptr<realtime::RealtimeService> rt;
+  if (withRealtime) {
+    auto options = o.realtime;
+    if (options.listen.empty()) {
+      const auto http = parseListen(o.listen);
+      const unsigned port = http.port() == 0 ? 0u : http.port() + 1u;
+      options.listen = (http.address().is_v6() ? "[" + http.address().to_string() + "]" : http.address().to_string()) +
+                       ":" + std::to_string(port);
+    }
+    rt = std::make_unique<realtime::RealtimeService>(options, signer, clock);
+    rt->start();
   }
 
   // In-flight requests finish before the loop stops; new connections are refused at once. Chat
@@ -126,10 +148,12 @@ int runServer(const ServerOptions& o) {
     spdlog::info("signal {}: finishing {} request(s), then stopping", sig, server ? server->inFlight() : 0);
     if (server) server->stopAccepting();
     if (chat) chat->stop();
+    if (rt) rt->stop();
     waitForDrain(std::chrono::steady_clock::now() + std::chrono::seconds(10));
   });
 
-  // One write, so a reader that stops after the first line never loses the second.
+  // One write, so a reader that stops after the first line never loses the others. The
+  // backend's line stays first; the realtime line comes last.
   std::string lines;
   if (server) {
     const auto at = server->localEndpoint();
@@ -142,6 +166,11 @@ int runServer(const ServerOptions& o) {
     lines += "chat ws://" + at.address().to_string() + ":" + std::to_string(at.port()) + "/chat\n";
     spdlog::info("chat on ws://{}:{}/chat", at.address().to_string(), at.port());
   }
+  if (rt) {
+    const auto at = rt->localEndpoint();
+    lines += "realtime ws://" + at.address().to_string() + ":" + std::to_string(at.port()) + "\n";
+    spdlog::info("realtime on ws://{}:{} with {} thread(s)", at.address().to_string(), at.port(), o.realtime.threads);
+  }
   std::fwrite(lines.data(), 1, lines.size(), stdout);
   std::fflush(stdout);
 
@@ -149,7 +178,8 @@ int runServer(const ServerOptions& o) {
   for (int i = 1; i < o.networkThreads; ++i) threads.emplace_back([&] { io.run(); });
   io.run();
   for (auto& t : threads) t.join();
-  pool.stop();
+  rt.reset();
+  if (pool) pool->stop();
   spdlog::info("stopped");
   return 0;
 }

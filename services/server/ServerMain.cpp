@@ -47,6 +47,38 @@ void addRunOptions(CLI::App& app, ServerOptions& o) {
   app.add_option("--chat-push-poll-ms", o.chat.pushPollMilliseconds, "how often the push outbox is read")
       ->capture_default_str()
       ->check(CLI::Range(10, 60000));
+
+  auto& rt = o.realtime;
+  app.add_option("--realtime-listen", rt.listen, "HOST:PORT of the realtime WebSocket service (default: --listen's host, its port + 1; 0 picks a free one)");
+  app.add_option("--realtime-threads", rt.threads, "realtime network threads")->capture_default_str()->check(CLI::Range(1, 64));
+  app.add_option("--player-ttl-ms", rt.maxPlayerTtlMs,
+                 "longest time a dropped player's seat is held; rooms asking for more get this")
+      ->capture_default_str();
+  app.add_option("--empty-room-ttl-ms", rt.maxEmptyRoomTtlMs,
+                 "longest time an empty room is kept; rooms asking for more get this")
+      ->capture_default_str();
+  app.add_option("--seat-queue-max", rt.seatQueueMax,
+                 "messages kept per seat for a rejoin; an absent seat whose queue overflows is given up")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1000000));
+  app.add_option("--realtime-max-message", rt.maxMessageBytes, "longest realtime message in bytes")
+      ->capture_default_str()
+      ->check(CLI::Range(64, 1 << 20));
+  app.add_option("--realtime-conns-per-address", rt.maxConnectionsPerAddress,
+                 "realtime connections per client address (0: no limit)")
+      ->capture_default_str();
+  app.add_option("--realtime-max-connections", rt.maxConnections, "realtime connections in all")->capture_default_str();
+  app.add_option("--realtime-msg-rate", rt.messageRate, "messages per second per realtime connection (0: no limit)")
+      ->capture_default_str();
+  app.add_option("--realtime-msg-burst", rt.messageBurst, "messages at once per realtime connection")
+      ->capture_default_str();
+  app.add_option("--realtime-auth-timeout-ms", rt.authTimeoutMs, "time a new connection has to authenticate")
+      ->capture_default_str();
+  app.add_option("--realtime-idle-timeout-ms", rt.idleTimeoutMs,
+                 "a connection silent this long (pings answered count as traffic) is closed")
+      ->capture_default_str();
+  app.add_option("--server-time-offset-ms", rt.serverTimeOffsetMs,
+                 "TEST ONLY: milliseconds added to the realtime server time (to see it wrap)");
 }
 
 }  // namespace
@@ -55,11 +87,12 @@ int serverMain(int argc, char** argv) {
   ServerOptions o;
   CLI::App app{
       "orvanel-server: the hosted services of Orvanel Pool.\n"
-      "Without a command it runs every service: backend (HTTP/1.1 + JSON; docs/backend-api.md) and chat\n"
-      "(WebSocket; docs/chat-protocol.md).\n"
-      "Once it accepts connections it prints \"listening http://HOST:PORT\" as the first line on standard\n"
-      "output, then \"chat ws://HOST:PORT/chat\"; logs go to standard error. SIGINT or SIGTERM stops it after\n"
-      "the requests in flight are answered and the chat connections are closed.\n"
+      "Without a command it runs every service: backend (HTTP/1.1 + JSON on --listen; docs/backend-api.md),\n"
+      "realtime (WebSocket match rooms on --realtime-listen; docs/realtime-protocol.md) and chat (WebSocket;\n"
+      "docs/chat-protocol.md). Once it accepts connections it prints \"listening http://HOST:PORT\" as the first\n"
+      "line on standard output, then \"chat ws://HOST:PORT/chat\", then \"realtime ws://HOST:PORT\"; a service\n"
+      "run alone prints only its own line. Logs go to standard error. SIGINT or SIGTERM stops it after the\n"
+      "requests in flight are answered and the WebSocket connections are closed.\n"
       "Data: --data-dir (default $XDG_DATA_HOME/orvanel-server, i.e. ~/.local/share/orvanel-server) holds the\n"
       "ticket secret (mode 0600) and, by default, the SQLite database backend.sqlite (WAL).\n"
       "--db sqlite:PATH or postgresql://USER@HOST/DB (libpq). A fresh database gets the schema and the\n"
@@ -74,6 +107,8 @@ int serverMain(int argc, char** argv) {
 
   auto* backendCmd = app.add_subcommand("backend", "run only the backend service");
   backendCmd->fallthrough();
+  auto* realtimeCmd = app.add_subcommand("realtime", "run only the realtime service (needs the ticket secret, no database)");
+  realtimeCmd->fallthrough();
   auto* chatCmd = app.add_subcommand("chat", "run only the chat service (its first line: chat ws://HOST:PORT/chat)");
   chatCmd->fallthrough();
 
@@ -160,6 +195,7 @@ int serverMain(int argc, char** argv) {
       return runAdmin(o, admin);
     }
     if (backendCmd->parsed()) o.services = "backend";
+    if (realtimeCmd->parsed()) o.services = "realtime";
     if (chatCmd->parsed()) o.services = "chat";
     return runServer(o);
   } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "backend/Backend.h"
+#include "realtime/RealtimeOptions.h"
 #include "chat/ChatConfig.h"
 
 namespace orv::server {
@@ -18,7 +19,8 @@ struct ServerOptions {
   std::int64_t clockOffset = 0;
   std::string logLevel = "info";
   BackendConfig backend;
-  std::string services = "all";  // "all", "backend" or "chat"
+  realtime::RealtimeOptions realtime;
+  std::string services = "all";  // "all", "backend", "realtime" or "chat"
   std::string chatListen;        // empty: --listen's host; its port + 2, or 0 when that is 0
   ChatConfig chat;
 

@@ -41,7 +41,8 @@ ChatProcess::ChatProcess(const std::vector<std::string>& args, bool withBackend)
     output_.append(buf, static_cast<std::size_t>(n));
   }
   close(fds[0]);
-  static const std::regex both(R"(^listening http://127\.0\.0\.1:(\d+)\nchat ws://127\.0\.0\.1:(\d+)/chat\n$)");
+  // Other services' lines (realtime) may follow the chat line.
+  static const std::regex both(R"(^listening http://127\.0\.0\.1:(\d+)\nchat ws://127\.0\.0\.1:(\d+)/chat\n[\s\S]*$)");
   static const std::regex chatAlone(R"(^()chat ws://127\.0\.0\.1:(\d+)/chat\n$)");
   const auto& pattern = withBackend ? both : chatAlone;
   std::smatch m;
