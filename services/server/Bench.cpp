@@ -99,8 +99,18 @@ int runBench(const BenchOptions& o) {
         }
         ready++;
         while (!go) std::this_thread::yield();
+        // Open loop: connection t sends at start + (i + t / connections) * interval.
+        const auto interval = o.rate > 0 ? std::chrono::duration<double>(o.connections / o.rate)
+                                         : std::chrono::duration<double>(0);
+        const auto offset = interval * (static_cast<double>(t) / o.connections);
         for (long i = 0; Clock::now() < end; ++i) {
-          const auto t0 = Clock::now();
+          auto t0 = Clock::now();
+          if (o.rate > 0) {
+            const auto due = start + std::chrono::duration_cast<Clock::duration>(offset + interval * static_cast<double>(i));
+            if (due >= end) break;
+            std::this_thread::sleep_until(due);
+            t0 = due;
+          }
           int status = 0;
           if (o.mode == "login") {
             status = c.call(http::verb::post, "/v1/auth/device",
@@ -139,14 +149,17 @@ int runBench(const BenchOptions& o) {
     return latencies.empty() ? 0.0 : latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(p * static_cast<double>(latencies.size())))];
   };
   nlohmann::json out = {{"mode", o.mode},
+                        {"loop", o.rate > 0 ? "open" : "closed"},
                         {"connections", o.connections},
                         {"seconds", elapsed},
                         {"requests", latencies.size()},
                         {"errors", errors.load()},
                         {"perSecond", static_cast<double>(latencies.size()) / elapsed},
                         {"p50ms", pct(0.50)},
+                        {"p90ms", pct(0.90)},
                         {"p99ms", pct(0.99)},
                         {"maxms", latencies.empty() ? 0.0 : latencies.back()}};
+  if (o.rate > 0) out["targetPerSecond"] = o.rate;
   if (o.serverPid && !latencies.empty()) out["serverCpuMicrosPerRequest"] = 1e6 * cpu / static_cast<double>(latencies.size());
   std::cout << out.dump() << std::endl;
   return errors == 0 ? 0 : 1;

@@ -9,6 +9,10 @@ struct BenchOptions {
   int connections = 200;
   double seconds = 5;
   int serverPid = 0;  // when given, the server's CPU time per request is reported
+  // Open loop: requests per second over all connections, each sent at its scheduled time and
+  // timed from it (a late answer delays the next send, and the delay counts). 0: closed loop,
+  // each connection sends its next request when the last one is answered.
+  double rate = 0;
 };
 
 // A bounded load run on keep-alive connections (one thread each); prints one JSON line.

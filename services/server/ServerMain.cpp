@@ -123,6 +123,10 @@ int serverMain(int argc, char** argv) {
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();
   benchCmd->add_option("--seconds", bench.seconds, "length of the run")->check(CLI::Range(0.1, 60.0))->capture_default_str();
+  benchCmd->add_option("--rate", bench.rate,
+                       "open loop: requests per second over all connections, timed from their scheduled sends "
+                       "(default 0: closed loop)")
+      ->check(CLI::Range(0.0, 1e6));
   benchCmd->add_option("--server-pid", bench.serverPid, "the server's process id, to report its CPU time per request");
 
   CLI11_PARSE(app, argc, argv);
