@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -109,7 +110,15 @@ int runServer(const ServerOptions& o) {
     socialService = std::make_unique<social::SocialService>(sc, clock, *socialPool);
   }
 
-  net::io_context io(std::max(1, o.networkThreads));
+  // One context per network thread: a context shared by several threads makes them contend on
+  // its one reactor, and adds CPU without adding throughput.
+  net::io_context io(1);
+  std::vector<std::unique_ptr<net::io_context>> extraContexts;
+  std::vector<net::io_context*> contexts = {&io};
+  for (int i = 1; i < o.networkThreads; ++i) {
+    extraContexts.push_back(std::make_unique<net::io_context>(1));
+    contexts.push_back(extraContexts.back().get());
+  }
   HttpOptions http;
   http.maxBodyBytes = o.maxBodyBytes;
   // One port: the identity provider answers under /social/, the backend everything else.
@@ -127,6 +136,7 @@ int runServer(const ServerOptions& o) {
                           : (at.address().is_v6() ? "[" + at.address().to_string() + "]" : at.address().to_string());
     backend->config.socialUrl = "http://" + self + ":" + std::to_string(at.port()) + "/social";
   }
+  server.spreadOver(contexts);
   server.start();
 
   // In-flight requests finish before the loop stops; new connections are refused at once.
@@ -153,9 +163,15 @@ int runServer(const ServerOptions& o) {
                socialService ? (backend ? " and social" : "social") : "", at.address().to_string(), at.port(), o.workers,
                dataDir.string());
 
+  // The extra contexts run until the first one stops (after the drain), then stop too.
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
   std::vector<std::thread> threads;
-  for (int i = 1; i < o.networkThreads; ++i) threads.emplace_back([&] { io.run(); });
+  for (auto& c : extraContexts) {
+    keepRunning.push_back(net::make_work_guard(*c));
+    threads.emplace_back([&ctx = *c] { ctx.run(); });
+  }
   io.run();
+  for (auto& c : extraContexts) c->stop();
   for (auto& t : threads) t.join();
   if (pool) pool->stop();
   if (socialPool) socialPool->stop();

@@ -116,8 +116,9 @@ int serverMain(int argc, char** argv) {
   BenchOptions bench;
   auto* benchCmd = app.add_subcommand("bench", "a bounded load run against a running server (loopback)");
   benchCmd->add_option("--url", bench.url, "the server's address")->capture_default_str();
-  benchCmd->add_option("--mode", bench.mode, "login (device logins creating accounts) or mix (data reads and writes)")
-      ->check(CLI::IsMember({"login", "mix"}))
+  benchCmd->add_option("--mode", bench.mode,
+                       "login (device logins creating accounts), mix (player-data reads and writes in turn), read or write")
+      ->check(CLI::IsMember({"login", "mix", "read", "write"}))
       ->capture_default_str();
   benchCmd->add_option("--connections", bench.connections, "keep-alive connections")
       ->check(CLI::Range(1, 1000))

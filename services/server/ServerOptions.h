@@ -16,7 +16,7 @@ struct ServerOptions {
   std::string dataDir;  // empty: $XDG_DATA_HOME/orvanel-server
   std::string db;       // empty: sqlite:DATA_DIR/backend.sqlite
   std::string secretFile;
-  int workers = 4, networkThreads = 1;
+  int workers = 4, networkThreads = 2;
   std::size_t maxBodyBytes = 64 * 1024;
   std::int64_t clockOffset = 0;
   std::string logLevel = "info";
