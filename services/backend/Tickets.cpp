@@ -1,8 +1,9 @@
 #include "backend/Tickets.h"
 
 #include <fcntl.h>
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
-#include <openssl/hmac.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <unistd.h>
 
@@ -27,6 +28,19 @@ std::string hex(const unsigned char* p, std::size_t n) {
 
 }  // namespace
 
+TicketSigner::TicketSigner(std::string secret) {
+  EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  if (!mac) throw std::runtime_error("OpenSSL has no HMAC");
+  keyed_.reset(EVP_MAC_CTX_new(mac), EVP_MAC_CTX_free);
+  EVP_MAC_free(mac);
+  char digest[] = "SHA256";
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+  if (!keyed_ ||
+      EVP_MAC_init(keyed_.get(), reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), params) != 1)
+    throw std::runtime_error("cannot key the ticket HMAC");
+  OPENSSL_cleanse(secret.data(), secret.size());
+}
+
 TicketSigner TicketSigner::fromFile(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (fd >= 0) {
@@ -50,10 +64,12 @@ TicketSigner TicketSigner::fromFile(const std::filesystem::path& file) {
 }
 
 std::string TicketSigner::sign(const std::string& payload) const {
+  std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> ctx(EVP_MAC_CTX_dup(keyed_.get()), EVP_MAC_CTX_free);
   unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
-       reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), mac, &len);
+  std::size_t len = 0;
+  if (!ctx || EVP_MAC_update(ctx.get(), reinterpret_cast<const unsigned char*>(payload.data()), payload.size()) != 1 ||
+      EVP_MAC_final(ctx.get(), mac, &len, sizeof mac) != 1)
+    throw std::runtime_error("HMAC failed");
   return hex(mac, len);
 }
 

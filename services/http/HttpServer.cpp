@@ -128,7 +128,8 @@ tcp::endpoint HttpServer::localEndpoint() const { return acceptor_.local_endpoin
 void HttpServer::start() { accept(); }
 
 void HttpServer::accept() {
-  acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
+  auto& context = contexts_.empty() ? io_ : *contexts_[next_++ % contexts_.size()];
+  acceptor_.async_accept(net::make_strand(context), [this](beast::error_code ec, tcp::socket socket) {
     if (ec) {
       if (ec != net::error::operation_aborted) spdlog::warn("accept failed: {}", ec.message());
       if (!acceptor_.is_open()) return;

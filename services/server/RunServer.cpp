@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -12,6 +13,7 @@
 #include "backend/Defaults.h"
 #include "http/HttpServer.h"
 #include "server/ServerOptions.h"
+#include "social/SocialService.h"
 #include "storage/Migrations.h"
 #include "storage/OpenStore.h"
 
@@ -29,6 +31,10 @@ std::filesystem::path ServerOptions::resolvedDataDir() const {
 
 std::string ServerOptions::resolvedDb() const {
   return db.empty() ? "sqlite:" + (resolvedDataDir() / "backend.sqlite").string() : db;
+}
+
+std::string ServerOptions::resolvedSocialDb() const {
+  return socialDb.empty() ? "sqlite:" + (resolvedDataDir() / "social.sqlite").string() : socialDb;
 }
 
 std::filesystem::path prepareDataDir(const ServerOptions& o) {
@@ -58,34 +64,79 @@ tcp::endpoint parseListen(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+void prepareBackendDatabase(const std::string& dbUrl, const Clock& clock) {
+  auto db = openDatabase(dbUrl);
+  const int applied = applyMigrations(*db, clock.now());
+  spdlog::info("database {}: schema version {} ({} migrations applied now)", redactedUrl(dbUrl), latestSchemaVersion(),
+               applied);
+  // Migration 1 made the tables just now: a fresh database gets the defaults.
+  if (applied > 0 && applied == latestSchemaVersion()) {
+    SqlStore store(std::move(db));
+    loadDefaults(store, DefaultSources::builtIn(), clock.now());
+    spdlog::info("fresh database: default title data, content files and news loaded");
+  }
+}
+
+}  // namespace
+
 int runServer(const ServerOptions& o) {
   const auto dataDir = prepareDataDir(o);
   const auto dbUrl = o.resolvedDb();
   const Clock clock(o.clockOffset);
   if (o.clockOffset != 0) spdlog::warn("the clock is offset by {} s (a test setting)", o.clockOffset);
 
-  {
-    auto db = openDatabase(dbUrl);
-    const int applied = applyMigrations(*db, clock.now());
-    spdlog::info("database {}: schema version {} ({} migrations applied now)", redactedUrl(dbUrl),
-                 latestSchemaVersion(), applied);
-    // Migration 1 made the tables just now: a fresh database gets the defaults.
-    if (applied > 0 && applied == latestSchemaVersion()) {
-      SqlStore store(std::move(db));
-      loadDefaults(store, DefaultSources::builtIn(), clock.now());
-      spdlog::info("fresh database: default title data, content files and news loaded");
-    }
+  std::unique_ptr<WorkerPool<Store>> pool;
+  std::unique_ptr<Backend> backend;
+  if (o.runsBackend()) {
+    prepareBackendDatabase(dbUrl, clock);
+    pool = std::make_unique<WorkerPool<Store>>(std::max(1, o.workers),
+                                               [&] { return std::make_unique<SqlStore>(openDatabase(dbUrl)); });
+    const auto secretPath = o.secretFile.empty() ? dataDir / "ticket-secret" : std::filesystem::path(o.secretFile);
+    backend = std::make_unique<Backend>(o.backend, clock, TicketSigner::fromFile(secretPath), *pool);
+  }
+  std::unique_ptr<WorkerPool<social::SocialStore>> socialPool;
+  std::unique_ptr<social::SocialService> socialService;
+  if (o.runsSocial()) {
+    const auto url = o.resolvedSocialDb();
+    applyMigrations(*openDatabase(url), clock.now(), social::SocialStore::migrations());
+    socialPool = std::make_unique<WorkerPool<social::SocialStore>>(
+        std::max(1, o.socialWorkers), [&] { return std::make_unique<social::SocialStore>(openDatabase(url)); });
+    social::SocialConfig sc;
+    sc.signupOpen = o.socialSignup;
+    sc.publicUrl = o.backend.publicUrl;
+    if (o.backend.loginRatePerSecond <= 0) sc.signinRatePerSecond = 0;
+    socialService = std::make_unique<social::SocialService>(sc, clock, *socialPool);
   }
 
-  WorkerPool<Store> pool(std::max(1, o.workers), [&] { return std::make_unique<SqlStore>(openDatabase(dbUrl)); });
-  const auto secretPath = o.secretFile.empty() ? dataDir / "ticket-secret" : std::filesystem::path(o.secretFile);
-  Backend backend(o.backend, clock, TicketSigner::fromFile(secretPath), pool);
-
-  net::io_context io(std::max(1, o.networkThreads));
+  // One context per network thread: a context shared by several threads makes them contend on
+  // its one reactor, and adds CPU without adding throughput.
+  net::io_context io(1);
+  std::vector<std::unique_ptr<net::io_context>> extraContexts;
+  std::vector<net::io_context*> contexts = {&io};
+  for (int i = 1; i < o.networkThreads; ++i) {
+    extraContexts.push_back(std::make_unique<net::io_context>(1));
+    contexts.push_back(extraContexts.back().get());
+  }
   HttpOptions http;
   http.maxBodyBytes = o.maxBodyBytes;
-  HttpServer server(io, parseListen(o.listen), http,
-                    [&backend](Request req, Responder respond) { backend.handle(std::move(req), std::move(respond)); });
+  // One port: the identity provider answers under /social/, the backend everything else.
+  HttpServer server(io, parseListen(o.listen), http, [&](Request req, Responder respond) {
+    if (socialService && req.path.rfind("/social/", 0) == 0) return socialService->handle(std::move(req), std::move(respond));
+    if (backend) return backend->handle(std::move(req), std::move(respond));
+    if (req.path == "/health") return respond(Response::json(200, {{"ok", true}}));
+    respond(errorResponse(404, "not_found", "no such address: " + req.path));
+  });
+  const auto at = server.localEndpoint();
+  // Without a configured provider the backend asks the one in this process, on this port.
+  if (backend && backend->config.socialUrl.empty()) {
+    const auto self = at.address().is_unspecified()
+                          ? std::string(at.address().is_v6() ? "[::1]" : "127.0.0.1")
+                          : (at.address().is_v6() ? "[" + at.address().to_string() + "]" : at.address().to_string());
+    backend->config.socialUrl = "http://" + self + ":" + std::to_string(at.port()) + "/social";
+  }
+  server.spreadOver(contexts);
   server.start();
 
   // In-flight requests finish before the loop stops; new connections are refused at once.
@@ -106,17 +157,24 @@ int runServer(const ServerOptions& o) {
     waitForDrain(std::chrono::steady_clock::now() + std::chrono::seconds(10));
   });
 
-  const auto at = server.localEndpoint();
   std::printf("listening http://%s:%u\n", at.address().to_string().c_str(), static_cast<unsigned>(at.port()));
   std::fflush(stdout);
-  spdlog::info("backend on http://{}:{} with {} worker(s), data folder {}", at.address().to_string(), at.port(),
-               o.workers, dataDir.string());
+  spdlog::info("{}{} on http://{}:{} with {} worker(s), data folder {}", backend ? "backend" : "",
+               socialService ? (backend ? " and social" : "social") : "", at.address().to_string(), at.port(), o.workers,
+               dataDir.string());
 
+  // The extra contexts run until the first one stops (after the drain), then stop too.
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
   std::vector<std::thread> threads;
-  for (int i = 1; i < o.networkThreads; ++i) threads.emplace_back([&] { io.run(); });
+  for (auto& c : extraContexts) {
+    keepRunning.push_back(net::make_work_guard(*c));
+    threads.emplace_back([&ctx = *c] { ctx.run(); });
+  }
   io.run();
+  for (auto& c : extraContexts) c->stop();
   for (auto& t : threads) t.join();
-  pool.stop();
+  if (pool) pool->stop();
+  if (socialPool) socialPool->stop();
   spdlog::info("stopped");
   return 0;
 }

@@ -1,7 +1,11 @@
 #pragma once
-// SQLite connection: WAL journal, a busy timeout instead of immediate "database is locked"
-// failures, and a cache of prepared statements keyed by their text.
+// SQLite connection: WAL journal, a cache of prepared statements keyed by their text, and one
+// writer at a time per file in this process. SQLite lets only one connection write; a second
+// writer would wait in its busy handler, which sleeps for milliseconds at a time, so writers of
+// one process queue on a mutex instead (the busy timeout is left for other processes, such as
+// the operator commands).
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -32,6 +36,8 @@ class SqliteDatabase final : public Database {
   [[noreturn]] void fail(const std::string& what, int rc);
 
   sqlite3* db_ = nullptr;
+  std::shared_ptr<std::mutex> writeMutex_;  // shared by every connection to this file
+  std::unique_lock<std::mutex> writing_;    // held from BEGIN IMMEDIATE to COMMIT or ROLLBACK
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 

@@ -33,7 +33,17 @@ std::string runTag() {
 }  // namespace
 
 std::vector<std::string> Instance::baseArgs() const {
-  return {"--listen", "127.0.0.1:0", "--data-dir", dataDir, "--db", db, "--workers", "2"};
+  std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--data-dir", dataDir, "--db", db, "--workers", "2"};
+  if (!socialDb.empty()) args.insert(args.end(), {"--social-db", socialDb});
+  return args;
+}
+
+int Instance::admin(const std::vector<std::string>& args, std::string& out) const {
+  std::vector<std::string> all = {"--data-dir", dataDir, "--db", db, "--log-level", "warn"};
+  if (!socialDb.empty()) all.insert(all.end(), {"--social-db", socialDb});
+  all.push_back("admin");
+  all.insert(all.end(), args.begin(), args.end());
+  return runServerCommand(all, out);
 }
 
 void Instance::start(const std::vector<std::string>& extra) {
@@ -48,6 +58,7 @@ std::unique_ptr<Instance> BackendTest::freshInstance() {
   inst->dataDir = makeTempDir();
   if (GetParam() == "postgres") {
     inst->db = PostgresCluster::instance()->createDatabase();
+    inst->socialDb = inst->db;  // the provider's tables beside the backend's, in their own schema versions
   } else {
     inst->db = "sqlite:" + inst->dataDir + "/backend.sqlite";
   }
