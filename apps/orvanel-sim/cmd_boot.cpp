@@ -12,7 +12,11 @@
 #include "game/economy/PlayerStatsManager.h"
 #include "game/platform/Files.h"
 #include "game/platform/Log.h"
+#include "game/platform/Picture.h"
 #include "host/crypto/OpenSslCrypto.h"
+#ifdef ORVANEL_HAVE_PICTURE_DECODER
+#include "host/image/SdlImageDecoder.h"
+#endif
 #include "host/net/HeadlessBoot.h"
 #include "host/store/HostStorage.h"
 
@@ -72,6 +76,11 @@ int RunBoot(const std::vector<std::string>& args, std::istream&, std::ostream& o
   if (options.socialUrl == DEFAULT_SERVER_URL) options.socialUrl = options.serverUrl;
   ErrorsOnly log;
   SetLog(&log);
+#ifdef ORVANEL_HAVE_PICTURE_DECODER
+  // The social picture is downloaded and decoded before the synchronisation starts.
+  SdlImageDecoder pictures;
+  SetPictureDecoder(&pictures);
+#endif
   auto read = [](const char* name) { return Files().ReadShipped(name).value_or(""); };
   const ShippedData data{read("RoomData.json"), read("XPData.json"), read("Inventory.json"),
                          read("AchievementsData.json"), read("Tips.json")};
@@ -98,6 +107,7 @@ int RunBoot(const std::vector<std::string>& args, std::istream&, std::ostream& o
     }
   }
   storage.Flush();
+  SetPictureDecoder(nullptr);
   SetLog(nullptr);
   if (asJson) {
     out << result.dump() << "\n";
