@@ -100,6 +100,9 @@ int RunBoot(const std::vector<std::string>& args, std::istream&, std::ostream& o
       result["coins"] = InventoryManagementSystem::Instance().Chips();
       result["xp"] = PlayerStatsManager::Instance().CurrentXP();
       result["level"] = PlayerStatsManager::Instance().CurrentLevel();
+      // The profile picture: decoded pixels as WIDTHxHEIGHT, or the built-in picture's name.
+      const Picture& pic = SocialParameters::ProfileImage;
+      result["picture"] = pic.rgba.empty() ? pic.resource : std::to_string(pic.width) + "x" + std::to_string(pic.height);
     } else {
       result["step"] = ToString(boot.Boot().View().step);
       result["reason"] = boot.Reason();

@@ -12,9 +12,9 @@ struct SimRun {
   nlohmann::json out;
 };
 
-SimRun Boot(const std::string& url, const std::string& dir) {
+SimRun Boot(const std::string& url, const std::string& dir, const std::string& social = "") {
   const std::string cmd = std::string(ORVANEL_SIM_BIN) + " --data " + ORVANEL_DATA_SOURCE_DIR + " boot --server " + url +
-                          " --data-dir " + dir + " --json 2>/dev/null";
+                          " --data-dir " + dir + (social.empty() ? "" : " --social " + social) + " --json 2>/dev/null";
   SimRun run;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return run;
@@ -65,6 +65,71 @@ TEST_F(LoginFixture, FirstStartMakesAGuestAndTheSecondLogsInAgain) {
   const SimRun other = Boot(Url(), GameDir());
   ASSERT_EQ(other.code, 0);
   EXPECT_NE(other.out["backendId"], id);
+}
+
+TEST_F(LoginFixture, ASocialLoginLinksTheGuestAndASecondDeviceReachesTheSameAccount) {
+  const std::string first = GameDir();
+  const SimRun guest = Boot(Url(), first);
+  ASSERT_EQ(guest.code, 0) << guest.out.dump();
+  const std::string id = guest.out["backendId"];
+  const std::string ticket = TicketOf(first);
+  ASSERT_EQ(Api().post("/v1/me/statistics", {{"updates", {{{"name", "XP"}, {"value", 55}}, {{"name", "Level"}, {"value", 4}}}}},
+                       ticket).status, 200);
+  AddCoins(ticket, 900);
+  ASSERT_EQ(Api().post("/social/v1/signup", {{"name", "Bob"}, {"password", "secret-bob"}}).status, 200);
+
+  // The guest's device signs in socially: the backend has no account for it (1001), so the
+  // social account is linked to the guest, who keeps the progress and takes the social name.
+  const SimRun linked = Boot(Url(), first, "Bob:secret-bob");
+  ASSERT_EQ(linked.code, 0) << linked.out.dump();
+  EXPECT_EQ(linked.out["loginType"], "Socialnet");
+  EXPECT_EQ(linked.out["backendId"], id);
+  EXPECT_EQ(linked.out["playerName"], "Bob");
+  EXPECT_EQ(linked.out["coins"], 900);
+  // The provider's picture was downloaded and decoded before the synchronisation.
+  EXPECT_EQ(linked.out["picture"], "128x128");
+  WithSettings(first, [] {
+    EXPECT_TRUE(PersistentManager::HasKey(K::PlayViaSocialnet));
+    EXPECT_TRUE(PersistentManager::HasKey(K::PlayAsGuest));
+  });
+
+  // Another device signing in with the same social account reaches the same account.
+  const std::string second = GameDir();
+  const SimRun other = Boot(Url(), second, "Bob:secret-bob");
+  ASSERT_EQ(other.code, 0) << other.out.dump();
+  EXPECT_EQ(other.out["loginType"], "Socialnet");
+  EXPECT_EQ(other.out["backendId"], id);
+  EXPECT_EQ(other.out["coins"], 900);
+  EXPECT_EQ(other.out["xp"], 55);
+  EXPECT_EQ(other.out["level"], 4);
+  WithSettings(second, [] {
+    EXPECT_TRUE(PersistentManager::HasKey(K::PlayViaSocialnet));
+    EXPECT_FALSE(PersistentManager::HasKey(K::PlayAsGuest));
+  });
+  // Its next start logs in socially again, without a guest behind it.
+  const SimRun again = Boot(Url(), second, "Bob:secret-bob");
+  ASSERT_EQ(again.code, 0) << again.out.dump();
+  EXPECT_EQ(again.out["backendId"], id);
+}
+
+TEST_F(LoginFixture, AnUnknownSocialAccountOnANewDeviceGetsItsOwnAccountAndBadCredentialsStop) {
+  ASSERT_EQ(Api().post("/social/v1/signup", {{"name", "Carol"}, {"password", "secret-carol"}}).status, 200);
+  // No guest on the device: the social login may create the account.
+  const SimRun fresh = Boot(Url(), GameDir(), "Carol:secret-carol");
+  ASSERT_EQ(fresh.code, 0) << fresh.out.dump();
+  EXPECT_EQ(fresh.out["loginType"], "Socialnet");
+  EXPECT_EQ(fresh.out["playerName"], "Carol");
+  EXPECT_EQ(fresh.out["backendId"].get<std::string>().size(), 16u);
+
+  const std::string dir = GameDir();
+  const SimRun refused = Boot(Url(), dir, "Carol:wrong-password");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_EQ(refused.out["step"], "LoginScreen");
+  EXPECT_EQ(refused.out["state"], "VersionCheck");
+  WithSettings(dir, [] {
+    EXPECT_FALSE(PersistentManager::HasKey(K::PlayViaSocialnet));
+    EXPECT_FALSE(PersistentManager::HasKey(K::PlayAsGuest));
+  });
 }
 
 TEST_F(LoginFixture, NoServerStopsAtTheConnectionPanel) {
