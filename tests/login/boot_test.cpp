@@ -39,6 +39,10 @@ TEST_F(LoginFixture, FirstStartMakesAGuestAndTheSecondLogsInAgain) {
   ASSERT_EQ(id.size(), 16u);
   EXPECT_EQ(first.out["playerName"], "Guest" + id.substr(0, 3) + id.substr(id.size() - 4, 3));
   EXPECT_EQ(first.out["level"], 1);
+  // The new account was given the wallet's starting coins, so the first online start keeps them.
+  const int64_t start = StartingCoins();
+  ASSERT_GT(start, 0);
+  EXPECT_EQ(first.out["coins"], start);
 
   WithSettings(dir, [] {
     EXPECT_TRUE(PersistentManager::HasKey(K::PlayAsGuest));
@@ -47,6 +51,7 @@ TEST_F(LoginFixture, FirstStartMakesAGuestAndTheSecondLogsInAgain) {
   });
   // The synchronisation told the server how the player logs in, under the guest's name.
   const std::string ticket = TicketOf(dir);
+  EXPECT_EQ(BackendCoins(ticket), start);
   EXPECT_EQ(Api().get("/v1/me/data", ticket).json["data"].value("LoginType", ""), "Guest");
   EXPECT_EQ(Api().get("/v1/me/profile", ticket).json.value("displayName", ""), first.out["playerName"]);
 
@@ -57,7 +62,7 @@ TEST_F(LoginFixture, FirstStartMakesAGuestAndTheSecondLogsInAgain) {
   const SimRun second = Boot(Url(), dir);
   ASSERT_EQ(second.code, 0) << second.out.dump();
   EXPECT_EQ(second.out["backendId"], id);
-  EXPECT_EQ(second.out["coins"], 700);
+  EXPECT_EQ(second.out["coins"], start + 700) << "the starting coins are given once";
   EXPECT_EQ(second.out["xp"], 40);
   EXPECT_EQ(second.out["level"], 3);
 
@@ -85,7 +90,7 @@ TEST_F(LoginFixture, ASocialLoginLinksTheGuestAndASecondDeviceReachesTheSameAcco
   EXPECT_EQ(linked.out["loginType"], "Socialnet");
   EXPECT_EQ(linked.out["backendId"], id);
   EXPECT_EQ(linked.out["playerName"], "Bob");
-  EXPECT_EQ(linked.out["coins"], 900);
+  EXPECT_EQ(linked.out["coins"], StartingCoins() + 900);
   // The provider's picture was downloaded and decoded before the synchronisation.
   EXPECT_EQ(linked.out["picture"], "128x128");
   WithSettings(first, [] {
@@ -99,7 +104,7 @@ TEST_F(LoginFixture, ASocialLoginLinksTheGuestAndASecondDeviceReachesTheSameAcco
   ASSERT_EQ(other.code, 0) << other.out.dump();
   EXPECT_EQ(other.out["loginType"], "Socialnet");
   EXPECT_EQ(other.out["backendId"], id);
-  EXPECT_EQ(other.out["coins"], 900);
+  EXPECT_EQ(other.out["coins"], StartingCoins() + 900);
   EXPECT_EQ(other.out["xp"], 55);
   EXPECT_EQ(other.out["level"], 4);
   WithSettings(second, [] {
@@ -120,6 +125,7 @@ TEST_F(LoginFixture, AnUnknownSocialAccountOnANewDeviceGetsItsOwnAccountAndBadCr
   EXPECT_EQ(fresh.out["loginType"], "Socialnet");
   EXPECT_EQ(fresh.out["playerName"], "Carol");
   EXPECT_EQ(fresh.out["backendId"].get<std::string>().size(), 16u);
+  EXPECT_EQ(fresh.out["coins"], StartingCoins());
 
   const std::string dir = GameDir();
   const SimRun refused = Boot(Url(), dir, "Carol:wrong-password");
