@@ -112,8 +112,10 @@ int runServer(const ServerOptions& o) {
 
   // One context per network thread: a context shared by several threads makes them contend on
   // its one reactor, and adds CPU without adding throughput.
-  net::io_context io(1);
+  // The extra contexts outlive the first: its queue may still hold an accept whose new socket
+  // belongs to one of them.
   std::vector<std::unique_ptr<net::io_context>> extraContexts;
+  net::io_context io(1);
   std::vector<net::io_context*> contexts = {&io};
   for (int i = 1; i < o.networkThreads; ++i) {
     extraContexts.push_back(std::make_unique<net::io_context>(1));
