@@ -16,6 +16,7 @@
 #include "social/SocialService.h"
 #include "storage/Migrations.h"
 #include "storage/OpenStore.h"
+#include "storage/SqliteCheckpointer.h"
 
 namespace orv::server {
 
@@ -87,12 +88,15 @@ int runServer(const ServerOptions& o) {
   const Clock clock(o.clockOffset);
   if (o.clockOffset != 0) spdlog::warn("the clock is offset by {} s (a test setting)", o.clockOffset);
 
+  std::unique_ptr<SqliteCheckpointer> checkpointer;
   std::unique_ptr<WorkerPool<Store>> pool;
   std::unique_ptr<Backend> backend;
   if (o.runsBackend()) {
     prepareBackendDatabase(dbUrl, clock);
-    pool = std::make_unique<WorkerPool<Store>>(std::max(1, o.workers),
-                                               [&] { return std::make_unique<SqlStore>(openDatabase(dbUrl)); });
+    const bool sqlite = !sqlitePath(dbUrl).empty();
+    if (sqlite) checkpointer = std::make_unique<SqliteCheckpointer>(sqlitePath(dbUrl));
+    pool = std::make_unique<WorkerPool<Store>>(
+        std::max(1, o.workers), [&] { return std::make_unique<SqlStore>(openDatabase(dbUrl, sqlite)); });
     const auto secretPath = o.secretFile.empty() ? dataDir / "ticket-secret" : std::filesystem::path(o.secretFile);
     backend = std::make_unique<Backend>(o.backend, clock, TicketSigner::fromFile(secretPath), *pool);
   }
