@@ -8,6 +8,8 @@
 # throw-away PostgreSQL cluster this script starts in a temporary folder (PG=0 skips it).
 # The server (and PostgreSQL) run on SERVER_CPUS (default 0,1: two cores), the load client on
 # CLIENT_CPUS (default the other cores). Prints one line per run; RAW=1 prints the JSON.
+# "in server" is the server's own histogram (GET /debug/timing, power-of-two buckets, so an upper
+# bound): reading the request to writing the answer, of which waiting for a worker and working.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${BIN:-build/apps/orvanel-server}
@@ -57,8 +59,11 @@ report() {  # label json
 import json, sys
 d = json.loads(sys.argv[2])
 loop = d["loop"] + ("@%d/s" % d["targetPerSecond"] if d["loop"] == "open" else "")
-print("%-34s %-5s %-12s %8.0f/s  p50 %6.2f ms  p99 %6.2f ms  max %6.1f ms  cpu %5.1f us/req (%4.1f user)  %.2f cores  errors %d" % (
+s = d.get("server", {})
+stage = lambda k: s.get(k, {}).get("p99us", 0) / 1000
+print("%-30s %-5s %-12s %7.0f/s  p50 %6.2f  p99 %6.2f  max %6.1f ms | in server p99 <= %5.2f ms (queue %5.2f, work %5.2f) | cpu %5.1f us/req (%4.1f user) %.2f cores | errors %d" % (
     sys.argv[1], d["mode"], loop, d["perSecond"], d["p50ms"], d["p99ms"], d["maxms"],
+    stage("total"), stage("queued"), stage("working"),
     d.get("serverCpuMicrosPerRequest", 0), d.get("serverUserMicrosPerRequest", 0), d.get("serverCores", 0), d["errors"]))
 ' "$1" "$2"
 }
@@ -84,7 +89,7 @@ engines=(sqlite)
 if [[ ${PG:-1} != 0 ]]; then
   if pg_start; then engines+=(postgres); else echo "PostgreSQL not installed: SQLite only"; fi
 fi
-echo "server on cores $server_cpus, client on cores $client_cpus, $secs s per run"
+echo "server on cores $server_cpus, client on cores $client_cpus, $secs s per run; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 for e in "${engines[@]}"; do
   for w in $workers; do run "$e" "$w"; done
 done

@@ -1,5 +1,7 @@
 #include "http/HttpServer.h"
 
+#include "http/Timing.h"
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/asio/strand.hpp>
@@ -48,6 +50,7 @@ class Session : public std::enable_shared_from_this<Session> {
       return;
     }
     state_->inFlight++;
+    receivedAt_ = std::chrono::steady_clock::now();
     if (ec == http::error::body_limit || ec == http::error::header_limit || ec == http::error::buffer_overflow) {
       send(errorResponse(413, "too_large", "the request is larger than the server accepts"), false);
       return;
@@ -69,6 +72,7 @@ class Session : public std::enable_shared_from_this<Session> {
     req.host = std::string(msg[http::field::host]);
     req.body = std::move(msg.body());
     req.remoteAddress = remote_;
+    req.receivedAt = receivedAt_;
     keepAlive_ = msg.keep_alive();
     version_ = msg.version();
     state_->handler(std::move(req), [self = shared_from_this()](Response r) {
@@ -104,6 +108,7 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.expires_after(state_->options.idleTimeout);
     net::async_write(stream_, net::buffer(*out), [self = shared_from_this(), out, keep](beast::error_code ec, std::size_t) {
       self->state_->inFlight--;
+      Timing::server().total.add(std::chrono::steady_clock::now() - self->receivedAt_);
       if (ec || !keep) {
         self->close();
         return;
@@ -129,6 +134,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string remote_;
   bool keepAlive_ = true;
+  std::chrono::steady_clock::time_point receivedAt_ = std::chrono::steady_clock::now();
   unsigned version_ = 11;
 };
 
