@@ -42,14 +42,12 @@ pg_start() {
   pg_psql="${as[*]} $bindir/psql -h $work -U postgres -d postgres -q -c"
 }
 
-pg_db=0
-db_url() {  # engine -> a fresh database address
+db_url() {  # engine name -> a fresh database address
   if [[ $1 == sqlite ]]; then
     echo "sqlite:$(mktemp -d -p "$work")/b.sqlite"
   else
-    pg_db=$((pg_db + 1))
-    $pg_psql "CREATE DATABASE b$pg_db" >/dev/null
-    echo "postgresql://postgres@/b$pg_db?host=$work"
+    $pg_psql "CREATE DATABASE $2" >/dev/null
+    echo "postgresql://postgres@/$2?host=$work"
   fi
 }
 
@@ -70,7 +68,7 @@ print("%-30s %-5s %-12s %7.0f/s  p50 %6.2f  p99 %6.2f  max %6.1f ms | in server 
 
 run() {  # engine workers
   local dir; dir=$(mktemp -d -p "$work")
-  local url; url=$(db_url "$1")
+  local url; url=$(db_url "$1" "b_w$2_t$threads")
   taskset -c "$server_cpus" "$bin" --listen 127.0.0.1:0 --data-dir "$dir" --db "$url" --workers "$2" \
     --threads "$threads" --login-rate 0 --log-level warn >"$dir/out" &
   local pid=$!
