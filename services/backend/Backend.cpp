@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "backend/Fields.h"
+#include "http/Timing.h"
 #include "storage/Database.h"
 
 namespace orv::server {
@@ -66,6 +67,14 @@ void Backend::handle(Request req, Responder respond) {
     respond(Response::json(200, {{"ok", true}}));
     return;
   }
+  // Where requests spend their time (for load runs): loopback callers only; ?reset=1 starts over.
+  if (req.path == "/debug/timing" && req.method == "GET" &&
+      (req.remoteAddress.rfind("127.", 0) == 0 || req.remoteAddress == "::1")) {
+    auto& t = Timing::server();
+    respond(Response::json(200, t.summary()));
+    if (req.query.count("reset")) t.reset();
+    return;
+  }
   const auto got = pieces(req.path);
   std::vector<std::string> params;
   const Route* route = nullptr;
@@ -104,6 +113,8 @@ void Backend::handle(Request req, Responder respond) {
   }
   auto job = [this, route, req = std::move(req), player = std::move(player), params = std::move(params), now,
               respond](Store& store) mutable {
+    const auto started = std::chrono::steady_clock::now();
+    Timing::server().queued.add(started - req.receivedAt);
     Response res;
     try {
       Call call{req, store, *this, std::move(player), std::move(params), now};
@@ -117,6 +128,7 @@ void Backend::handle(Request req, Responder respond) {
       spdlog::error("{} {}: {}", req.method, req.path, e.what());
       res = errorResponse(500, "internal", "the server failed to answer");
     }
+    Timing::server().working.add(std::chrono::steady_clock::now() - started);
     spdlog::debug("{} {} -> {}", req.method, req.path, res.status);
     respond(std::move(res));
   };

@@ -27,6 +27,7 @@ class TicketSigner {
   // The keyed HMAC, made once: each signature copies it, which is far cheaper than OpenSSL's
   // one-shot HMAC() looking the algorithm up and setting the key on every call.
   std::shared_ptr<evp_mac_ctx_st> keyed_;
+  std::uint64_t id_ = 0;  // tells one key's remembered tickets from another's
 };
 
 }  // namespace orv::server

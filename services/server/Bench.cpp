@@ -142,6 +142,17 @@ int runBench(const BenchOptions& o) {
     });
   }
   while (ready < o.connections) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto serverTiming = [&](bool reset) {
+    try {
+      Connection c(host, port);
+      std::string answer;
+      if (c.call(http::verb::get, reset ? "/debug/timing?reset=1" : "/debug/timing", {}, {}, &answer) == 200)
+        return nlohmann::json::parse(answer, nullptr, false);
+    } catch (const std::exception&) {
+    }
+    return nlohmann::json();
+  };
+  serverTiming(true);
   const CpuTimes cpu0 = o.serverPid ? cpuSeconds(o.serverPid) : CpuTimes{};
   start = Clock::now();
   end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
@@ -166,6 +177,7 @@ int runBench(const BenchOptions& o) {
                         {"p99ms", pct(0.99)},
                         {"maxms", latencies.empty() ? 0.0 : latencies.back()}};
   if (o.rate > 0) out["targetPerSecond"] = o.rate;
+  if (auto t = serverTiming(false); t.is_object()) out["server"] = t;  // inside the server, by stage
   if (o.serverPid && !latencies.empty()) {
     const auto n = static_cast<double>(latencies.size());
     out["serverCpuMicrosPerRequest"] = 1e6 * (user + system) / n;

@@ -16,6 +16,7 @@
 #include "social/SocialService.h"
 #include "storage/Migrations.h"
 #include "storage/OpenStore.h"
+#include "storage/SqliteCheckpointer.h"
 
 namespace orv::server {
 
@@ -87,12 +88,15 @@ int runServer(const ServerOptions& o) {
   const Clock clock(o.clockOffset);
   if (o.clockOffset != 0) spdlog::warn("the clock is offset by {} s (a test setting)", o.clockOffset);
 
+  std::unique_ptr<SqliteCheckpointer> checkpointer;
   std::unique_ptr<WorkerPool<Store>> pool;
   std::unique_ptr<Backend> backend;
   if (o.runsBackend()) {
     prepareBackendDatabase(dbUrl, clock);
-    pool = std::make_unique<WorkerPool<Store>>(std::max(1, o.workers),
-                                               [&] { return std::make_unique<SqlStore>(openDatabase(dbUrl)); });
+    const bool sqlite = !sqlitePath(dbUrl).empty();
+    if (sqlite) checkpointer = std::make_unique<SqliteCheckpointer>(sqlitePath(dbUrl));
+    pool = std::make_unique<WorkerPool<Store>>(
+        std::max(1, o.workers), [&] { return std::make_unique<SqlStore>(openDatabase(dbUrl, sqlite)); });
     const auto secretPath = o.secretFile.empty() ? dataDir / "ticket-secret" : std::filesystem::path(o.secretFile);
     backend = std::make_unique<Backend>(o.backend, clock, TicketSigner::fromFile(secretPath), *pool);
   }
@@ -112,8 +116,10 @@ int runServer(const ServerOptions& o) {
 
   // One context per network thread: a context shared by several threads makes them contend on
   // its one reactor, and adds CPU without adding throughput.
-  net::io_context io(1);
+  // The extra contexts outlive the first: its queue may still hold an accept whose new socket
+  // belongs to one of them.
   std::vector<std::unique_ptr<net::io_context>> extraContexts;
+  net::io_context io(1);
   std::vector<net::io_context*> contexts = {&io};
   for (int i = 1; i < o.networkThreads; ++i) {
     extraContexts.push_back(std::make_unique<net::io_context>(1));

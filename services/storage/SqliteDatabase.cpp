@@ -23,7 +23,7 @@ std::shared_ptr<std::mutex> writeMutexFor(const std::string& path) {
 
 }  // namespace
 
-SqliteDatabase::SqliteDatabase(const std::string& path) : writeMutex_(writeMutexFor(path)), writing_(*writeMutex_, std::defer_lock) {
+SqliteDatabase::SqliteDatabase(const std::string& path, bool backgroundCheckpoints) : writeMutex_(writeMutexFor(path)), writing_(*writeMutex_, std::defer_lock) {
   const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
   if (rc != SQLITE_OK) {
@@ -38,6 +38,9 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : writeMutex_(writeMutex
   // commits, which is the usual trade for a game server's write rate.
   exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");
+  // A checkpoint copies pages into the database file and syncs it: run by the committing
+  // connection it stalls every writer queued behind it for milliseconds.
+  if (backgroundCheckpoints) exec("PRAGMA wal_autocheckpoint=0");
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -123,6 +126,13 @@ SqlRows SqliteDatabase::query(std::string_view sql, const SqlParams& params) {
 std::int64_t SqliteDatabase::execute(std::string_view sql, const SqlParams& params) {
   query(sql, params);
   return sqlite3_changes64(db_);
+}
+
+int SqliteDatabase::checkpoint() {
+  int frames = 0, copied = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+  if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) fail("checkpoint", rc);
+  return frames;
 }
 
 void SqliteDatabase::begin(bool write) {

@@ -18,7 +18,9 @@ namespace orv::server {
 
 class SqliteDatabase final : public Database {
  public:
-  explicit SqliteDatabase(const std::string& path);
+  // With backgroundCheckpoints the connection never checkpoints the WAL itself (a
+  // SqliteCheckpointer does, off the request path).
+  explicit SqliteDatabase(const std::string& path, bool backgroundCheckpoints = false);
   ~SqliteDatabase() override;
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
@@ -29,6 +31,9 @@ class SqliteDatabase final : public Database {
   void begin(bool write) override;
   void commit() override;
   void rollback() override;
+  // Copies what it can of the WAL into the database without waiting for anyone (PASSIVE);
+  // answers the frames the WAL holds.
+  int checkpoint();
 
  private:
   sqlite3_stmt* prepare(std::string_view sql, const SqlParams& params);

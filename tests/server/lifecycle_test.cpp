@@ -68,6 +68,21 @@ TEST_P(LifecycleTest, AReturningLoginUpdatesTheCountry) {
   EXPECT_EQ(loginFrom(c, ""), "FR");
 }
 
+// The timing counters see every answered request and start over on reset.
+TEST_P(LifecycleTest, TimingCountsRequestsByStage) {
+  auto inst = freshInstance();
+  inst->start();
+  HttpClient c(inst->process->port());
+  const auto ticket = c.post("/v1/auth/device", {{"deviceId", "timed"}, {"create", true}}).json["ticket"].get<std::string>();
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(c.get("/v1/me/data", ticket).status, 200);
+  const auto t = c.get("/debug/timing?reset=1").json;
+  EXPECT_EQ(t["queued"]["count"], 6);  // the login and the reads went through a worker
+  EXPECT_EQ(t["working"]["count"], 6);
+  EXPECT_EQ(t["total"]["count"], 6);   // the timing request itself is not answered yet
+  EXPECT_LE(t["working"]["p50us"].get<int>(), t["total"]["maxus"].get<int>());
+  EXPECT_EQ(c.get("/debug/timing").json["queued"]["count"], 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LifecycleTest, ::testing::Values("sqlite", "postgres"));
 
 }  // namespace
