@@ -111,10 +111,27 @@ TEST_F(LoginFixture, ASocialLoginLinksTheGuestAndASecondDeviceReachesTheSameAcco
     EXPECT_TRUE(PersistentManager::HasKey(K::PlayViaSocialnet));
     EXPECT_FALSE(PersistentManager::HasKey(K::PlayAsGuest));
   });
-  // Its next start logs in socially again, without a guest behind it.
-  const SimRun again = Boot(Url(), second, "Bob:secret-bob");
+  // Its next start logs in socially again with the kept sign-in, nothing typed.
+  const SimRun again = Boot(Url(), second);
   ASSERT_EQ(again.code, 0) << again.out.dump();
+  EXPECT_EQ(again.out["loginType"], "Socialnet");
   EXPECT_EQ(again.out["backendId"], id);
+
+  // Once the provider has ended that sign-in, the start stops at the login screen and the next
+  // typed sign-in works.
+  std::string token;
+  WithSettings(second, [&] {
+    token = nlohmann::json::parse(PersistentManager::GetString("com.vantorel.socialnet_session"), nullptr, false)
+                .value("accessToken", "");
+  });
+  ASSERT_FALSE(token.empty());
+  ASSERT_EQ(Api().post("/social/v1/signout", nlohmann::json::object(), token).status, 200);
+  const SimRun stale = Boot(Url(), second);
+  EXPECT_EQ(stale.code, 1);
+  EXPECT_EQ(stale.out["step"], "LoginScreen");
+  const SimRun typed = Boot(Url(), second, "Bob:secret-bob");
+  ASSERT_EQ(typed.code, 0) << typed.out.dump();
+  EXPECT_EQ(typed.out["backendId"], id);
 }
 
 TEST_F(LoginFixture, AnUnknownSocialAccountOnANewDeviceGetsItsOwnAccountAndBadCredentialsStop) {
