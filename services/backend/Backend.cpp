@@ -51,15 +51,16 @@ Backend::Backend(BackendConfig cfg, Clock clk, TicketSigner sig, WorkerPool<Stor
       clock(clk),
       signer(std::move(sig)),
       loginLimiter(config.loginRatePerSecond, config.loginBurst),
-      pool(workers) {
+      pool(workers),
+      outbound(4, [] { return std::make_unique<NoState>(); }, 2000) {
   addAccountRoutes(*this);
   addEconomyRoutes(*this);
   addTitleRoutes(*this);
   addSocialRoutes(*this);
 }
 
-void Backend::add(std::string method, const std::string& path, bool auth, RouteFn fn) {
-  routes.push_back({std::move(method), pieces(path), auth, std::move(fn)});
+void Backend::add(std::string method, const std::string& path, bool auth, RouteFn fn, OutsideFn outside) {
+  routes.push_back({std::move(method), pieces(path), auth, std::move(fn), std::move(outside)});
 }
 
 void Backend::handle(Request req, Responder respond) {
@@ -111,13 +112,38 @@ void Backend::handle(Request req, Responder respond) {
     respond(errorResponse(429, "rate_limited", "too many logins from this address; try again shortly"));
     return;
   }
-  auto job = [this, route, req = std::move(req), player = std::move(player), params = std::move(params), now,
-              respond](Store& store) mutable {
+  if (!route->outside) {
+    runOnStorage(route, std::move(req), std::move(player), std::move(params), now, std::move(respond), {});
+    return;
+  }
+  auto step = [this, route, req = std::move(req), player = std::move(player), params = std::move(params), now,
+               respond](NoState&) mutable {
+    nlohmann::json prepared;
+    try {
+      prepared = route->outside(req, *this);
+    } catch (const ApiError& e) {
+      respond(errorResponse(e.status, e.code, e.what(), e.field));
+      return;
+    } catch (const std::exception& e) {
+      spdlog::error("{} {}: {}", req.method, req.path, e.what());
+      respond(errorResponse(500, "internal", "the server failed to answer"));
+      return;
+    }
+    runOnStorage(route, std::move(req), std::move(player), std::move(params), now, std::move(respond),
+                 std::move(prepared));
+  };
+  if (!outbound.post(std::move(step))) respond(errorResponse(503, "busy", "the server is busy; try again"));
+}
+
+void Backend::runOnStorage(const Route* route, Request req, std::string player, std::vector<std::string> params,
+                           std::int64_t now, Responder respond, nlohmann::json prepared) {
+  auto job = [this, route, req = std::move(req), player = std::move(player), params = std::move(params), now, respond,
+              prepared = std::move(prepared)](Store& store) mutable {
     const auto started = std::chrono::steady_clock::now();
     Timing::server().queued.add(started - req.receivedAt);
     Response res;
     try {
-      Call call{req, store, *this, std::move(player), std::move(params), now};
+      Call call{req, store, *this, std::move(player), std::move(params), now, std::move(prepared)};
       res = route->fn(call);
     } catch (const ApiError& e) {
       res = errorResponse(e.status, e.code, e.what(), e.field);

@@ -20,13 +20,15 @@ std::string otherPlayer(const Call& c) {
 // The provider's links are stored under this name; one provider serves the game at a time.
 constexpr const char* kProvider = "social";
 
-// Who holds the request's access token, as the identity provider says.
-SocialIdentity socialIdentity(const Call& c, const nlohmann::json& body) {
+// Who holds the request's access token, as the identity provider says (the routes' outside
+// step, on the outbound threads; its answer reaches the storage step as Call::prepared).
+json askProvider(const Request& req, const Backend& b) {
+  const json body = fields::parseObject(req.body);
   const auto token = fields::text(body, "accessToken", 1, 512);
   SocialIdentity who;
-  switch (verifySocialToken(c.backend.config.socialUrl, token, who)) {
+  switch (verifySocialToken(b.config.socialUrl, token, who)) {
     case SocialCheck::Valid:
-      return who;
+      return {{"id", who.id}, {"name", who.name}, {"pictureUrl", who.pictureUrl}};
     case SocialCheck::Invalid:
       throw ApiError(401, "invalid_social_token", "the identity provider does not accept this access token",
                      "accessToken");
@@ -34,6 +36,11 @@ SocialIdentity socialIdentity(const Call& c, const nlohmann::json& body) {
       break;
   }
   throw ApiError(502, "social_unavailable", "the identity provider cannot be reached; try again");
+}
+
+SocialIdentity socialIdentity(const Call& c) {
+  return {c.prepared.at("id").get<std::string>(), c.prepared.at("name").get<std::string>(),
+          c.prepared.at("pictureUrl").get<std::string>()};
 }
 
 // A social name that is a valid display name becomes the new account's name, else the guest name.
@@ -56,7 +63,7 @@ void addSocialRoutes(Backend& b) {
   b.add("POST", "/v1/auth/social", false, [](Call& c) {
     const json body = c.body();
     const bool create = fields::boolean(body, "create", false);
-    const auto who = socialIdentity(c, body);
+    const auto who = socialIdentity(c);
     const std::string id = newPlayerId();
     const auto login =
         c.store.socialLogin(kProvider, who.id, create, {id, displayNameFor(who, id), countryOf(c), who.pictureUrl}, c.now);
@@ -69,12 +76,11 @@ void addSocialRoutes(Backend& b) {
                                     {"field", "accessToken"}}}});
     }
     return Response::json(200, withIdentity(loginAnswer(c, login.playerId, login.created), who));
-  });
+  }, askProvider);
 
   // Attaches the social account to the caller's account (a guest keeps their progress).
   b.add("POST", "/v1/auth/social/link", true, [](Call& c) {
-    const json body = c.body();
-    const auto who = socialIdentity(c, body);
+    const auto who = socialIdentity(c);
     const auto status = c.store.linkSocial(c.player, kProvider, who.id, c.now);
     if (status == LinkStatus::InUse)
       throw ApiError(409, "social_account_in_use", "this social account belongs to another player", "accessToken");
@@ -82,7 +88,7 @@ void addSocialRoutes(Backend& b) {
     answer["linked"] = true;
     answer["alreadyLinked"] = status == LinkStatus::AlreadyLinked;
     return Response::json(200, answer);
-  });
+  }, askProvider);
 
   b.add("GET", "/v1/me/friends", true, [](Call& c) {
     json list = json::array();

@@ -179,6 +179,7 @@ int runServer(const ServerOptions& o) {
   io.run();
   for (auto& c : extraContexts) c->stop();
   for (auto& t : threads) t.join();
+  if (backend) backend->stop();  // its outside steps hand their storage parts to the pool first
   if (pool) pool->stop();
   if (socialPool) socialPool->stop();
   spdlog::info("stopped");

@@ -1,5 +1,6 @@
 #include "Suite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <random>
@@ -49,6 +50,11 @@ int Instance::admin(const std::vector<std::string>& args, std::string& out) cons
 void Instance::start(const std::vector<std::string>& extra) {
   process.reset();
   auto args = baseArgs();
+  // An option given in extra replaces the base's (the command line takes each once).
+  for (const auto& e : extra) {
+    auto it = std::find(args.begin(), args.end(), e);
+    if (e.rfind("--", 0) == 0 && it != args.end() && it + 1 != args.end()) args.erase(it, it + 2);
+  }
   args.insert(args.end(), extra.begin(), extra.end());
   process = std::make_unique<ServerProcess>(args);
 }

@@ -43,6 +43,25 @@ TEST_P(LifecycleTest, ARequestInFlightFinishesDuringShutdown) {
   EXPECT_EQ(after.get("/v1/me/profile", answer.json["ticket"]).json["displayName"], "Held");
 }
 
+// A social login waiting on a slow provider holds no storage worker: with one worker, other
+// calls are answered meanwhile.
+TEST_P(LifecycleTest, ASlowProviderDoesNotHoldUpOtherCalls) {
+  HeldProvider provider("slow-" + unique("s"), "Slow");
+  auto inst = freshInstance();
+  inst->start({"--social-url", provider.baseUrl(), "--workers", "1"});
+  HttpClient client(inst->process->port());
+  const auto ticket = client.post("/v1/auth/device", {{"deviceId", "meanwhile"}, {"create", true}}).json["ticket"].get<std::string>();
+  auto login = std::async(std::launch::async, [&] {
+    return client.post("/v1/auth/social", {{"accessToken", "anything"}, {"create", true}});
+  });
+  ASSERT_TRUE(provider.waitForRequest(std::chrono::seconds(10)));
+  // The provider answers only once released, after this read: a read queued behind the login
+  // would never be answered (the client gives up after 10 s and the test fails).
+  EXPECT_EQ(client.get("/v1/me/data", ticket).status, 200);
+  provider.release();
+  EXPECT_EQ(login.get().status, 200);
+}
+
 // A returning player's country follows the login's X-Country header, else the server's
 // --country; with neither it stays what it was.
 TEST_P(LifecycleTest, AReturningLoginUpdatesTheCountry) {
