@@ -12,7 +12,11 @@
 #include "game/economy/PlayerStatsManager.h"
 #include "game/platform/Files.h"
 #include "game/platform/Log.h"
+#include "game/platform/Picture.h"
 #include "host/crypto/OpenSslCrypto.h"
+#ifdef ORVANEL_HAVE_PICTURE_DECODER
+#include "host/image/SdlImageDecoder.h"
+#endif
 #include "host/net/HeadlessBoot.h"
 #include "host/store/HostStorage.h"
 
@@ -72,6 +76,11 @@ int RunBoot(const std::vector<std::string>& args, std::istream&, std::ostream& o
   if (options.socialUrl == DEFAULT_SERVER_URL) options.socialUrl = options.serverUrl;
   ErrorsOnly log;
   SetLog(&log);
+#ifdef ORVANEL_HAVE_PICTURE_DECODER
+  // The social picture is downloaded and decoded before the synchronisation starts.
+  SdlImageDecoder pictures;
+  SetPictureDecoder(&pictures);
+#endif
   auto read = [](const char* name) { return Files().ReadShipped(name).value_or(""); };
   const ShippedData data{read("RoomData.json"), read("XPData.json"), read("Inventory.json"),
                          read("AchievementsData.json"), read("Tips.json")};
@@ -91,6 +100,9 @@ int RunBoot(const std::vector<std::string>& args, std::istream&, std::ostream& o
       result["coins"] = InventoryManagementSystem::Instance().Chips();
       result["xp"] = PlayerStatsManager::Instance().CurrentXP();
       result["level"] = PlayerStatsManager::Instance().CurrentLevel();
+      // The profile picture: decoded pixels as WIDTHxHEIGHT, or the built-in picture's name.
+      const Picture& pic = SocialParameters::ProfileImage;
+      result["picture"] = pic.rgba.empty() ? pic.resource : std::to_string(pic.width) + "x" + std::to_string(pic.height);
     } else {
       result["step"] = ToString(boot.Boot().View().step);
       result["reason"] = boot.Reason();
@@ -98,6 +110,7 @@ int RunBoot(const std::vector<std::string>& args, std::istream&, std::ostream& o
     }
   }
   storage.Flush();
+  SetPictureDecoder(nullptr);
   SetLog(nullptr);
   if (asJson) {
     out << result.dump() << "\n";

@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <cstdio>
 #include <random>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "apps/orvanel/HudRenderer.h"
 #include "game/account/GameConfig.h"
@@ -20,7 +24,11 @@
 #include "game/economy/RoomData.h"
 #include "game/events/TipsAndQuotes.h"
 #include "game/match/GameManager.h"
+#include "game/account/LoginManager.h"
+#include "game/platform/Backend.h"
 #include "game/platform/Http.h"
+#include "game/platform/Picture.h"
+#include "game/platform/Social.h"
 #include "game/platform/Log.h"
 #include "game/screens/ScreenTypes.h"
 #include "game/table/TableLayout.h"
@@ -48,15 +56,47 @@ void BeginCentred(const char* id, float w, float h) {
   ImGui::Begin(id, nullptr, FIXED);
 }
 
+// Whether orvanel-server's health check answers at serverUrl within a moment; the request is
+// dropped after that, so a server that never answers costs the start no more.
+bool ServerAnswers(CurlHttpClient& http, const std::string& serverUrl) {
+  std::optional<bool> ok;
+  const HttpRequestId id = http.Get(serverUrl + "/health", [&ok](const HttpResponse& r) {
+    const auto doc = nlohmann::json::parse(r.text, nullptr, false);
+    ok = !r.isNetworkError && r.responseCode == 200 && doc.is_object() && doc.value("ok", false);
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (!ok && std::chrono::steady_clock::now() < until) {
+    http.DrainCompletions();
+    if (!ok) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ok) http.Cancel(id);
+  return ok.value_or(false);
+}
+
+// How often the menus ask the backend whether it is still there, seconds.
+constexpr float PROBE_SECONDS = 5.0f;
+
 }  // namespace
 
-GameApp::GameApp(const Options& options) : options_(options) { SetHttp(&http_); }
+GameApp::GameApp(const Options& options) : options_(options) {
+  SetHttp(&http_);
+#ifdef ORVANEL_HAVE_PICTURE_DECODER
+  SetPictureDecoder(&pictures_);
+#endif
+}
 
 GameApp::~GameApp() {
   GameConfig::Instance().OnTableSizeChanged.Unsubscribe(tableSizeHandle_);
   table_.reset();
   computerOnline_.reset();
+  request_.reset();
   screens_.reset();
+  if (online_) {
+    SetBackend(nullptr);
+    LoginManager::Instance().SetService(nullptr);
+    SetSocial(nullptr);
+  }
+  SetPictureDecoder(nullptr);
   SetHttp(nullptr);
   if (tutorialKeyAdded_) PersistentManager::RemoveKey(PersistentConstants::TutorialComplete);
 }
@@ -121,10 +161,31 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
                                            [rng] { return std::uniform_real_distribution<double>(0.0, 1.0)(*rng); }, hooks);
   screens_->Scenes().OnSceneLoaded.Subscribe([this](const std::string& n) { OnSceneLoaded(n); });
   screens_->Scenes().OnSceneUnloaded.Subscribe([this](const std::string& n) { OnSceneUnloaded(n); });
-  if (!screens_->Start()) {
+  if (!screens_->Start(StartOnline())) {
     std::fprintf(stderr, "orvanel: shipped data unreadable: %s\n", screens_->Boot().Error().c_str());
     return false;
   }
+  return true;
+}
+
+bool GameApp::StartOnline() {
+  // The request object (downloads, the menus' probe) runs on the screens' sequences.
+  request_ = std::make_unique<VantorelRequest>(screens_->Sequences());
+  if (options_.passAndPlay || options_.vsComputer || options_.benchFrames > 0) return false;
+  const std::string serverUrl = LocalConfig::ServerUrl();
+  if (!ServerAnswers(http_, serverUrl)) {
+    Log().Info("No backend answers at " + serverUrl + "; the game starts offline");
+    return false;
+  }
+  std::string socialUrl = LocalConfig::SocialUrl();
+  backend_ = std::make_unique<HttpBackendClient>(http_, serverUrl);
+  social_ = std::make_unique<HttpSocialClient>(http_, socialUrl.empty() ? serverUrl : socialUrl);
+  SetSocial(social_.get());
+  LoginManager::Instance().SetService(backend_.get());
+  SetBackend(&LoginManager::Instance());
+  // The menus' online state follows the backend the game plays against.
+  screens_->SetConnectivityProbe(serverUrl + "/health", PROBE_SECONDS);
+  online_ = true;
   return true;
 }
 
@@ -226,6 +287,7 @@ void GameApp::FixedStep(float) {
 
 void GameApp::Update() {
   UIManager* ui = screens_->UI();
+  if (!ui && screens_->Boot().QuitRequested() && !quit_) quit_ = 0;
   if (ui && !commandLineStarted_ && !screens_->Scenes().IsLoading()) StartFromCommandLine(*ui);
   const auto& cam = loop_->Camera();
   const bool paused = ui && ui->Popups().Current() == PopupType::PauseScreen;
@@ -278,6 +340,7 @@ void GameApp::Draw(sdl::Canvas& canvas) {
     if (v.tutorialPageVisible && ui->TutorialPage()) DrawTutorial(*ui);
   }
   DrawOverlay(canvas, ui);
+  if (!ui && online_) bootPanels_.Draw(screens_->Boot());
 }
 
 void GameApp::DrawHud(sdl::Canvas& canvas, UIManager& ui) {

@@ -3,11 +3,18 @@
 #include <optional>
 #include <string>
 
+#include "apps/orvanel/BootPanels.h"
 #include "apps/orvanel/Options.h"
 #include "apps/orvanel/TableScene.h"
 #include "game/online/ComputerMatchOnline.h"
 #include "game/screens/GameScreens.h"
+#include "game/account/VantorelRequest.h"
 #include "host/net/CurlHttpClient.h"
+#include "host/net/HttpBackendClient.h"
+#include "host/net/HttpSocialClient.h"
+#ifdef ORVANEL_HAVE_PICTURE_DECODER
+#include "host/image/SdlImageDecoder.h"
+#endif
 #include "host/sdl/GameLoop.h"
 #include "host/sdl/TableRenderer.h"
 
@@ -51,6 +58,9 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   void FollowGraphicsSetting();
   void OnSceneUnloaded(const std::string& name);
   void StartFromCommandLine(UIManager& ui);
+  // A backend answers at the configured address and no match was asked for on the command line:
+  // the HTTP clients go in as the login manager's service and the start-up runs online.
+  bool StartOnline();
   void DrawHud(sdl::Canvas& canvas, UIManager& ui);
   void DrawOverlay(sdl::Canvas& canvas, UIManager* ui);
   void DrawMenus(UIManager& ui);
@@ -64,6 +74,16 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   std::string pingUrl_;  // the computer's connectivity check asks for this page
   std::unique_ptr<ComputerMatchOnline> computerOnline_;  // in computer matches, with the table scene
   std::unique_ptr<GameScreens> screens_;
+  // The online start's parts, made when a backend answers; the request object lives with the
+  // screens' sequences, so it goes before them.
+  std::unique_ptr<HttpBackendClient> backend_;
+  std::unique_ptr<HttpSocialClient> social_;
+  std::unique_ptr<VantorelRequest> request_;
+#ifdef ORVANEL_HAVE_PICTURE_DECODER
+  SdlImageDecoder pictures_;
+#endif
+  BootPanels bootPanels_;
+  bool online_ = false;
   std::unique_ptr<sdl::TableRenderer> renderer_;
   std::unique_ptr<BallManager> menuTable_;  // the racked table behind the menus
   std::unique_ptr<TableScene> table_;

@@ -104,6 +104,7 @@ void LoginManager::LoginViaGuest() {
     }
     SocialParameters::BackendId = r.value.playerId;
     SocialParameters::PlayerName = GuestName(r.value.playerId);
+    self.accountCreated_ = r.value.created;
     self.ReportLogin(LoginType::Guest, LoginStatus::Succeed, ServerError::None);
     PersistentManager::SetInt(K::PlayAsGuest, 1);
     PersistentManager::Save();
@@ -124,6 +125,8 @@ void LoginManager::LoginViaSocialnet() {
     ReportLogin(LoginType::Guest, LoginStatus::Failed, ServerError::UnableToConnectServer);
     return;
   }
+  // Credentials just typed for another user replace the kept sign-in.
+  if (social->HasUser() && !socialName_.empty() && social->User().name != socialName_) social->SignOut();
   if (social->HasUser()) {
     SocialBackendLogin(!IsPlayAsGuest());
     return;
@@ -151,6 +154,7 @@ void LoginManager::SocialBackendLogin(bool create) {
     PersistentManager::SetInt(K::PlayViaSocialnet, 1);
     PersistentManager::Save();
     SocialParameters::BackendId = r.value.playerId;
+    self.accountCreated_ = r.value.created;
     self.ReportLogin(LoginType::Socialnet, LoginStatus::Succeed, ServerError::None);
     self.AfterLogin();
   });
@@ -158,6 +162,9 @@ void LoginManager::SocialBackendLogin(bool create) {
 
 void LoginManager::OnSocialLoginFailed(const BackendError& error) {
   Log().Error("Social login failed: " + error.Report());
+  // A kept sign-in whose token the service no longer accepts is dropped: the next try signs in.
+  if (error.code == "invalid_social_token")
+    if (ISocialService* social = Social()) social->SignOut();
   if (error.errorCode == ACCOUNT_NOT_FOUND && IsPlayAsGuest() && !triedLink) {
     triedLink = true;
     LinkSocialnetAccount();

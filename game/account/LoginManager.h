@@ -123,6 +123,9 @@ class LoginManager final : public IBackend {
   void SocialBackendLogin(bool create);
   void LinkSocialnetAccount();
   void OnSocialLoginFailed(const BackendError& error);
+  // The balance has arrived (nothing: it could not be read whole): the wallet follows it, the
+  // currency lock is released.
+  void ApplyCoinBalance(std::optional<int32_t> balance);
   void ReportLogin(LoginType type, LoginStatus status, ServerError error) { loginCallBack.Raise(type, status, error); }
   static LeaderboardItem ItemFrom(const BackendLeaderboardEntry& entry);
 
@@ -130,6 +133,7 @@ class LoginManager final : public IBackend {
   ILoginSync* sync_ = nullptr;
   std::vector<ErrorListener*> errorListeners;
   std::string socialName_, socialPassword_;
+  bool accountCreated_ = false;  // the last login made the backend account
 };
 
 // A failure report for the log, built when no service is installed.

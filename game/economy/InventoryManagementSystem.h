@@ -23,6 +23,8 @@ class InventoryManagementSystem {
 
   // Current balance, coins.
   int32_t Chips() const;
+  // The balance a new install starts with (the catalogue's initial quantity).
+  int32_t InitialChips() const { return initialChips; }
   // Adds amount coins (saturating), saves, raises OnChipsChanged.
   void AddChips(int32_t amount);
   // Takes amount coins when the balance covers it, else leaves it; saves and raises OnChipsChanged

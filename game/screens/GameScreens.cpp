@@ -1,6 +1,7 @@
 #include "game/screens/GameScreens.h"
 
 #include "game/account/GameConfig.h"
+#include "game/account/VantorelRequest.h"
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
 #include "game/match/GameManager.h"
@@ -25,6 +26,7 @@ GameScreens::GameScreens(const IClock& clock, GameManager& gm, ShippedData data,
 }
 
 GameScreens::~GameScreens() {
+  StopProbe();
   scenes_.OnSceneLoaded.Unsubscribe(loadedHandle_);
   ui_.reset();
   music_.reset();
@@ -55,6 +57,29 @@ void GameScreens::OnSceneLoaded(const std::string& name) {
   music_ = std::make_unique<AudioController>(scheduler_, tracks_, random_, tutorialRunning);
   ui_ = std::make_unique<UIManager>(scheduler_, scenes_, gm_, music_.get(), economy_.get(), &backend_, fee_.get(), hooks_);
   ui_->OpenMenus();
+  StartProbe();
+}
+
+void GameScreens::SetConnectivityProbe(std::string url, float everySeconds) {
+  probeUrl_ = std::move(url);
+  probeEvery_ = everySeconds;
+}
+
+void GameScreens::StartProbe() {
+  VantorelRequest* req = VantorelRequest::Current();
+  if (probeUrl_.empty() || probeEvery_ <= 0.0f || !req || probe_) return;
+  probe_ = req;
+  probeHandle_ = req->isInternetConnected.Subscribe([this](bool connected) { OnInternetConnected(connected); });
+  req->CheckInternetConnection(probeEvery_, probeUrl_);
+}
+
+void GameScreens::StopProbe() {
+  // The request object may have gone first; only the one still in charge is told.
+  if (probe_ && VantorelRequest::Current() == probe_) {
+    probe_->StopInternetCheck();
+    probe_->isInternetConnected.Unsubscribe(probeHandle_);
+  }
+  probe_ = nullptr;
 }
 
 void GameScreens::Frame(float frameSeconds, const IPointer* pointer) {

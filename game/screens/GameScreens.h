@@ -13,6 +13,7 @@
 namespace orv {
 
 class GameManager;
+class VantorelRequest;
 
 // The screens put together for the window: "Bootstrap" with the offline start, then the menus of
 // "UI" with the table scenes on top, all on the loop's clock. Nothing here touches a window.
@@ -49,6 +50,9 @@ class GameScreens {
   bool Start(bool online = false);
   // A connectivity probe's result: the menus' online or offline state.
   void OnInternetConnected(bool connected);
+  // When the menus open they probe url every everySeconds through the request object in charge
+  // (VantorelRequest::Current) and follow its results; an empty url (the default) probes nothing.
+  void SetConnectivityProbe(std::string url, float everySeconds);
   // One frame: due sequences, scene loading, the display. frameSeconds is real frame time.
   void Frame(float frameSeconds, const IPointer* pointer);
 
@@ -61,6 +65,8 @@ class GameScreens {
 
  private:
   void OnSceneLoaded(const std::string& name);
+  void StartProbe();
+  void StopProbe();
 
   Scheduler scheduler_;
   SceneFlow scenes_;
@@ -78,6 +84,10 @@ class GameScreens {
   std::unique_ptr<AudioController> music_;
   std::unique_ptr<UIManager> ui_;
   unsigned long long loadedHandle_ = 0;
+  std::string probeUrl_;
+  float probeEvery_ = 0.0f;
+  VantorelRequest* probe_ = nullptr;  // the request object probing for the menus
+  unsigned long long probeHandle_ = 0;
 };
 
 }  // namespace orv

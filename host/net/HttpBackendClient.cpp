@@ -171,7 +171,13 @@ void HttpBackendClient::SocialLogin(const std::string& accessToken, bool create,
 
 void HttpBackendClient::LinkSocial(const std::string& accessToken, BackendDone<NoValue> done) {
   const json body{{"accessToken", accessToken}};
-  Call<NoValue>("POST", "/v1/me/link/social", &body, std::move(done), Nothing);
+  std::weak_ptr<HttpBackendClient*> alive = self_;
+  // The answer carries a fresh ticket for the same player; later calls use it.
+  Call<NoValue>("POST", "/v1/auth/social/link", &body, std::move(done), [alive](const json& a) {
+    const std::string ticket = Text(a, "ticket");
+    if (auto self = alive.lock(); self && *self && !ticket.empty()) (*self)->ticket_ = ticket;
+    return NoValue{};
+  });
 }
 
 void HttpBackendClient::UpdateProfile(const std::optional<std::string>& displayName,

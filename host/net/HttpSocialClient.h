@@ -8,7 +8,8 @@
 namespace orv {
 
 // The social-login service over HTTP: orvanel-server's identity provider, or another at the
-// configured address that answers the same sign-in request.
+// configured address that answers the same sign-in request. The signed-in user (with the access
+// token) is kept in the settings store, so a later start stays signed in until SignOut.
 class HttpSocialClient final : public ISocialService {
  public:
   HttpSocialClient(CurlHttpClient& http, std::string baseUrl);
@@ -22,6 +23,7 @@ class HttpSocialClient final : public ISocialService {
  private:
   CurlHttpClient& http_;
   std::string base_;
+  void Keep() const;
   SocialUser user_;
   std::shared_ptr<HttpSocialClient*> self_;
 };

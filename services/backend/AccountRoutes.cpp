@@ -6,9 +6,9 @@
 
 #include "backend/Backend.h"
 #include "backend/Fields.h"
+#include "backend/Logins.h"
 
 namespace orv::server {
-namespace {
 
 using nlohmann::json;
 
@@ -24,8 +24,6 @@ std::string newPlayerId() {
   return id;
 }
 
-// The name a guest starts with: "Guest", the id's first three characters, and the three that
-// start four places before its end (0123456789ABCDEF gives Guest012CDE).
 std::string guestName(const std::string& id) { return "Guest" + id.substr(0, 3) + id.substr(id.size() - 4, 3); }
 
 std::string countryOf(const Call& c) {
@@ -34,6 +32,18 @@ std::string countryOf(const Call& c) {
     return h;
   return c.backend.config.defaultCountry.empty() ? "unknown" : c.backend.config.defaultCountry;
 }
+
+json loginAnswer(const Call& c, const std::string& playerId, bool created) {
+  const auto expires = c.now + c.backend.config.ticketLifetimeSeconds;
+  return {{"playerId", playerId},
+          {"ticket", c.backend.signer.issue(playerId, expires)},
+          {"created", created},
+          {"expiresAt", isoTime(expires)}};
+}
+
+namespace {
+
+using nlohmann::json;
 
 // Keys of another player's data that any player may read (what a profile card shows).
 const std::set<std::string>& publicDataKeys() {
@@ -89,15 +99,11 @@ void addAccountRoutes(Backend& b) {
     const auto deviceName = fields::optionalText(body, "deviceName", 0, 128).value_or("");
     const bool create = fields::boolean(body, "create", false);
     const std::string id = newPlayerId();
-    const auto login = c.store.deviceLogin(deviceId, deviceName, create, {id, guestName(id), countryOf(c)}, c.now);
+    const auto login = c.store.deviceLogin(deviceId, deviceName, create, {id, guestName(id), countryOf(c), ""}, c.now);
     if (!login.found)
       throw ApiError(404, "account_not_found", "no account for this device; log in with create set to make one",
                      "deviceId");
-    const auto ticket = c.backend.signer.issue(login.playerId, c.now + c.backend.config.ticketLifetimeSeconds);
-    return Response::json(200, {{"playerId", login.playerId},
-                                {"ticket", ticket},
-                                {"created", login.created},
-                                {"expiresAt", isoTime(c.now + c.backend.config.ticketLifetimeSeconds)}});
+    return Response::json(200, loginAnswer(c, login.playerId, login.created));
   });
 
   b.add("GET", "/v1/me/profile", true, [](Call& c) { return Response::json(200, profileJson(requireAccount(c, c.player))); });

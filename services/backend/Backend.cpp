@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "backend/Fields.h"
+#include "http/Timing.h"
 #include "storage/Database.h"
 
 namespace orv::server {
@@ -50,20 +51,29 @@ Backend::Backend(BackendConfig cfg, Clock clk, TicketSigner sig, WorkerPool<Stor
       clock(clk),
       signer(std::move(sig)),
       loginLimiter(config.loginRatePerSecond, config.loginBurst),
-      pool(workers) {
+      pool(workers),
+      outbound(4, [] { return std::make_unique<NoState>(); }, 2000) {
   addAccountRoutes(*this);
   addEconomyRoutes(*this);
   addTitleRoutes(*this);
   addSocialRoutes(*this);
 }
 
-void Backend::add(std::string method, const std::string& path, bool auth, RouteFn fn) {
-  routes.push_back({std::move(method), pieces(path), auth, std::move(fn)});
+void Backend::add(std::string method, const std::string& path, bool auth, RouteFn fn, OutsideFn outside) {
+  routes.push_back({std::move(method), pieces(path), auth, std::move(fn), std::move(outside)});
 }
 
 void Backend::handle(Request req, Responder respond) {
   if (req.path == "/health" && req.method == "GET") {
     respond(Response::json(200, {{"ok", true}}));
+    return;
+  }
+  // Where requests spend their time (for load runs): loopback callers only; ?reset=1 starts over.
+  if (req.path == "/debug/timing" && req.method == "GET" &&
+      (req.remoteAddress.rfind("127.", 0) == 0 || req.remoteAddress == "::1")) {
+    auto& t = Timing::server();
+    respond(Response::json(200, t.summary()));
+    if (req.query.count("reset")) t.reset();
     return;
   }
   const auto got = pieces(req.path);
@@ -102,11 +112,38 @@ void Backend::handle(Request req, Responder respond) {
     respond(errorResponse(429, "rate_limited", "too many logins from this address; try again shortly"));
     return;
   }
-  auto job = [this, route, req = std::move(req), player = std::move(player), params = std::move(params), now,
-              respond](Store& store) mutable {
+  if (!route->outside) {
+    runOnStorage(route, std::move(req), std::move(player), std::move(params), now, std::move(respond), {});
+    return;
+  }
+  auto step = [this, route, req = std::move(req), player = std::move(player), params = std::move(params), now,
+               respond](NoState&) mutable {
+    nlohmann::json prepared;
+    try {
+      prepared = route->outside(req, *this);
+    } catch (const ApiError& e) {
+      respond(errorResponse(e.status, e.code, e.what(), e.field));
+      return;
+    } catch (const std::exception& e) {
+      spdlog::error("{} {}: {}", req.method, req.path, e.what());
+      respond(errorResponse(500, "internal", "the server failed to answer"));
+      return;
+    }
+    runOnStorage(route, std::move(req), std::move(player), std::move(params), now, std::move(respond),
+                 std::move(prepared));
+  };
+  if (!outbound.post(std::move(step))) respond(errorResponse(503, "busy", "the server is busy; try again"));
+}
+
+void Backend::runOnStorage(const Route* route, Request req, std::string player, std::vector<std::string> params,
+                           std::int64_t now, Responder respond, nlohmann::json prepared) {
+  auto job = [this, route, req = std::move(req), player = std::move(player), params = std::move(params), now, respond,
+              prepared = std::move(prepared)](Store& store) mutable {
+    const auto started = std::chrono::steady_clock::now();
+    Timing::server().queued.add(started - req.receivedAt);
     Response res;
     try {
-      Call call{req, store, *this, std::move(player), std::move(params), now};
+      Call call{req, store, *this, std::move(player), std::move(params), now, std::move(prepared)};
       res = route->fn(call);
     } catch (const ApiError& e) {
       res = errorResponse(e.status, e.code, e.what(), e.field);
@@ -117,6 +154,7 @@ void Backend::handle(Request req, Responder respond) {
       spdlog::error("{} {}: {}", req.method, req.path, e.what());
       res = errorResponse(500, "internal", "the server failed to answer");
     }
+    Timing::server().working.add(std::chrono::steady_clock::now() - started);
     spdlog::debug("{} {} -> {}", req.method, req.path, res.status);
     respond(std::move(res));
   };

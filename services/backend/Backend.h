@@ -20,6 +20,7 @@ struct BackendConfig {
   std::string publicUrl;        // base of content download addresses; empty: from the Host header
   std::string defaultCountry;   // used when a login carries no X-Country header; empty: "unknown"
   double loginRatePerSecond = 20, loginBurst = 60;  // per client address; rate 0 turns it off
+  std::string socialUrl;  // the identity provider's base address, e.g. http://127.0.0.1:8080/social
 };
 
 struct Backend;
@@ -31,29 +32,43 @@ struct Call {
   std::string player;               // the ticket's player; empty on public routes
   std::vector<std::string> params;  // the path's {} pieces, in order
   std::int64_t now = 0;
+  nlohmann::json prepared;          // what the route's outside step answered, if it has one
   nlohmann::json body() const;      // the body as a JSON object, or a 400
 };
 
 using RouteFn = std::function<Response(Call&)>;
+// A step that waits on another service (the identity provider): it runs on the outbound threads,
+// so a slow service never holds a storage worker. It may throw ApiError.
+using OutsideFn = std::function<nlohmann::json(const Request&, const Backend&)>;
 
 struct Route {
   std::string method;
   std::vector<std::string> pattern;  // path pieces; "{}" matches any one piece
   bool auth = true;
   RouteFn fn;
+  OutsideFn outside;  // empty for most routes
 };
+
+struct NoState {};  // the outbound threads own nothing
 
 struct Backend {
   Backend(BackendConfig config, Clock clock, TicketSigner signer, WorkerPool<Store>& pool);
   void handle(Request req, Responder respond);
-  void add(std::string method, const std::string& path, bool auth, RouteFn fn);
+  void add(std::string method, const std::string& path, bool auth, RouteFn fn, OutsideFn outside = {});
+  // Finishes the outside steps in progress (their storage parts are then queued), then joins.
+  void stop() { outbound.stop(); }
 
   BackendConfig config;
   Clock clock;
   TicketSigner signer;
   RateLimiter loginLimiter;
   WorkerPool<Store>& pool;
+  WorkerPool<NoState> outbound;
   std::vector<Route> routes;
+
+ private:
+  void runOnStorage(const Route* route, Request req, std::string player, std::vector<std::string> params,
+                    std::int64_t now, Responder respond, nlohmann::json prepared);
 };
 
 // Each file of routes adds its part of the API.

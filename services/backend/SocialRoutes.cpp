@@ -1,6 +1,9 @@
-// Friends (both players' entries change in one transaction on the server) and push messages.
+// Social login and linking, friends (both players' entries change in one transaction on the
+// server) and push messages.
 #include "backend/Backend.h"
 #include "backend/Fields.h"
+#include "backend/Logins.h"
+#include "backend/SocialVerifier.h"
 
 namespace orv::server {
 namespace {
@@ -14,9 +17,79 @@ std::string otherPlayer(const Call& c) {
   return id;
 }
 
+// The provider's links are stored under this name; one provider serves the game at a time.
+constexpr const char* kProvider = "social";
+
+// Who holds the request's access token, as the identity provider says (the routes' outside
+// step, on the outbound threads; its answer reaches the storage step as Call::prepared).
+json askProvider(const Request& req, const Backend& b) {
+  const json body = fields::parseObject(req.body);
+  const auto token = fields::text(body, "accessToken", 1, 512);
+  SocialIdentity who;
+  switch (verifySocialToken(b.config.socialUrl, token, who)) {
+    case SocialCheck::Valid:
+      return {{"id", who.id}, {"name", who.name}, {"pictureUrl", who.pictureUrl}};
+    case SocialCheck::Invalid:
+      throw ApiError(401, "invalid_social_token", "the identity provider does not accept this access token",
+                     "accessToken");
+    case SocialCheck::Unavailable:
+      break;
+  }
+  throw ApiError(502, "social_unavailable", "the identity provider cannot be reached; try again");
+}
+
+SocialIdentity socialIdentity(const Call& c) {
+  return {c.prepared.at("id").get<std::string>(), c.prepared.at("name").get<std::string>(),
+          c.prepared.at("pictureUrl").get<std::string>()};
+}
+
+// A social name that is a valid display name becomes the new account's name, else the guest name.
+std::string displayNameFor(const SocialIdentity& who, const std::string& id) {
+  std::size_t len = 0;
+  if (fields::utf8Length(who.name, len) && len >= 3 && len <= 25) return who.name;
+  return guestName(id);
+}
+
+json withIdentity(json answer, const SocialIdentity& who) {
+  answer["socialId"] = who.id;
+  answer["socialName"] = who.name;
+  answer["pictureUrl"] = who.pictureUrl;
+  return answer;
+}
+
 }  // namespace
 
 void addSocialRoutes(Backend& b) {
+  b.add("POST", "/v1/auth/social", false, [](Call& c) {
+    const json body = c.body();
+    const bool create = fields::boolean(body, "create", false);
+    const auto who = socialIdentity(c);
+    const std::string id = newPlayerId();
+    const auto login =
+        c.store.socialLogin(kProvider, who.id, create, {id, displayNameFor(who, id), countryOf(c), who.pictureUrl}, c.now);
+    if (!login.found) {
+      // 1001 is the number the game's login looks for before it links the social account to its guest.
+      return Response::json(404, {{"error",
+                                   {{"code", "account_not_found"},
+                                    {"errorCode", 1001},
+                                    {"message", "no account for this social account; link it or log in with create"},
+                                    {"field", "accessToken"}}}});
+    }
+    return Response::json(200, withIdentity(loginAnswer(c, login.playerId, login.created), who));
+  }, askProvider);
+
+  // Attaches the social account to the caller's account (a guest keeps their progress).
+  b.add("POST", "/v1/auth/social/link", true, [](Call& c) {
+    const auto who = socialIdentity(c);
+    const auto status = c.store.linkSocial(c.player, kProvider, who.id, c.now);
+    if (status == LinkStatus::InUse)
+      throw ApiError(409, "social_account_in_use", "this social account belongs to another player", "accessToken");
+    auto answer = withIdentity(loginAnswer(c, c.player, false), who);
+    answer["linked"] = true;
+    answer["alreadyLinked"] = status == LinkStatus::AlreadyLinked;
+    return Response::json(200, answer);
+  }, askProvider);
+
   b.add("GET", "/v1/me/friends", true, [](Call& c) {
     json list = json::array();
     for (const auto& f : c.store.friends(c.player)) {

@@ -1,15 +1,18 @@
 #include "backend/Tickets.h"
 
 #include <fcntl.h>
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
-#include <openssl/hmac.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace orv::server {
 namespace {
@@ -26,6 +29,21 @@ std::string hex(const unsigned char* p, std::size_t n) {
 }
 
 }  // namespace
+
+TicketSigner::TicketSigner(std::string secret) {
+  static std::atomic<std::uint64_t> signers{0};
+  id_ = ++signers;
+  EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+  if (!mac) throw std::runtime_error("OpenSSL has no HMAC");
+  keyed_.reset(EVP_MAC_CTX_new(mac), EVP_MAC_CTX_free);
+  EVP_MAC_free(mac);
+  char digest[] = "SHA256";
+  const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+  if (!keyed_ ||
+      EVP_MAC_init(keyed_.get(), reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), params) != 1)
+    throw std::runtime_error("cannot key the ticket HMAC");
+  OPENSSL_cleanse(secret.data(), secret.size());
+}
 
 TicketSigner TicketSigner::fromFile(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -50,10 +68,12 @@ TicketSigner TicketSigner::fromFile(const std::filesystem::path& file) {
 }
 
 std::string TicketSigner::sign(const std::string& payload) const {
+  std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> ctx(EVP_MAC_CTX_dup(keyed_.get()), EVP_MAC_CTX_free);
   unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  HMAC(EVP_sha256(), secret_.data(), static_cast<int>(secret_.size()),
-       reinterpret_cast<const unsigned char*>(payload.data()), payload.size(), mac, &len);
+  std::size_t len = 0;
+  if (!ctx || EVP_MAC_update(ctx.get(), reinterpret_cast<const unsigned char*>(payload.data()), payload.size()) != 1 ||
+      EVP_MAC_final(ctx.get(), mac, &len, sizeof mac) != 1)
+    throw std::runtime_error("HMAC failed");
   return hex(mac, len);
 }
 
@@ -68,15 +88,30 @@ std::optional<std::string> TicketSigner::verify(const std::string& ticket, std::
   if (dot2 == std::string::npos) return std::nullopt;
   const auto dot1 = ticket.rfind('.', dot2 == 0 ? 0 : dot2 - 1);
   if (dot1 == std::string::npos || dot1 == 0 || dot1 >= dot2) return std::nullopt;
+  std::int64_t expiry = 0;
+  const char* b = ticket.data() + dot1 + 1;
+  const char* e = ticket.data() + dot2;
+  if (std::from_chars(b, e, expiry).ptr != e || expiry <= now) return std::nullopt;
+  // A player sends the same ticket with every call: tickets whose signature this thread has
+  // checked are remembered (bounded), so the HMAC runs once per ticket and thread. Only the
+  // exact text of a ticket that passed is kept, and the expiry above is still read every time.
+  struct Checked {
+    std::uint64_t signer = 0;
+    std::unordered_set<std::string> tickets;
+  };
+  thread_local Checked checked;
+  if (checked.signer != id_) {
+    checked.tickets.clear();
+    checked.signer = id_;
+  }
+  if (checked.tickets.count(ticket)) return ticket.substr(0, dot1);
   const std::string payload = ticket.substr(0, dot2);
   const std::string expected = sign(payload);
   const std::string given = ticket.substr(dot2 + 1);
   if (given.size() != expected.size() || CRYPTO_memcmp(given.data(), expected.data(), given.size()) != 0)
     return std::nullopt;
-  std::int64_t expiry = 0;
-  const char* b = ticket.data() + dot1 + 1;
-  const char* e = ticket.data() + dot2;
-  if (std::from_chars(b, e, expiry).ptr != e || expiry <= now) return std::nullopt;
+  if (checked.tickets.size() >= 50000) checked.tickets.clear();
+  checked.tickets.insert(ticket);
   return ticket.substr(0, dot1);
 }
 

@@ -4,14 +4,17 @@
 // a ticket without asking the database.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+
+struct evp_mac_ctx_st;
 
 namespace orv::server {
 
 class TicketSigner {
  public:
-  explicit TicketSigner(std::string secret) : secret_(std::move(secret)) {}
+  explicit TicketSigner(std::string secret);
   // Reads the secret file, creating it (mode 0600, 32 random bytes) when it does not exist.
   static TicketSigner fromFile(const std::filesystem::path& file);
 
@@ -21,7 +24,10 @@ class TicketSigner {
 
  private:
   std::string sign(const std::string& payload) const;
-  std::string secret_;
+  // The keyed HMAC, made once: each signature copies it, which is far cheaper than OpenSSL's
+  // one-shot HMAC() looking the algorithm up and setting the key on every call.
+  std::shared_ptr<evp_mac_ctx_st> keyed_;
+  std::uint64_t id_ = 0;  // tells one key's remembered tickets from another's
 };
 
 }  // namespace orv::server

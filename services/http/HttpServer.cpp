@@ -1,6 +1,9 @@
 #include "http/HttpServer.h"
 
+#include "http/Timing.h"
+
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -47,6 +50,7 @@ class Session : public std::enable_shared_from_this<Session> {
       return;
     }
     state_->inFlight++;
+    receivedAt_ = std::chrono::steady_clock::now();
     if (ec == http::error::body_limit || ec == http::error::header_limit || ec == http::error::buffer_overflow) {
       send(errorResponse(413, "too_large", "the request is larger than the server accepts"), false);
       return;
@@ -68,6 +72,7 @@ class Session : public std::enable_shared_from_this<Session> {
     req.host = std::string(msg[http::field::host]);
     req.body = std::move(msg.body());
     req.remoteAddress = remote_;
+    req.receivedAt = receivedAt_;
     keepAlive_ = msg.keep_alive();
     version_ = msg.version();
     state_->handler(std::move(req), [self = shared_from_this()](Response r) {
@@ -76,23 +81,46 @@ class Session : public std::enable_shared_from_this<Session> {
     });
   }
 
+  // The answer is written as one buffer, header and body, instead of through Beast's serializer:
+  // the header is a few fixed lines, and this halves the instructions spent writing an answer.
   void send(Response r, bool keepAlive) {
-    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status), version_);
-    res->set(http::field::server, "orvanel-server");
-    res->set(http::field::content_type, r.contentType);
-    for (const auto& [k, v] : r.headers) res->set(k, v);
-    res->body() = std::move(r.body);
-    res->keep_alive(keepAlive && !state_->stopping.load());
-    res->prepare_payload();
+    const bool keep = keepAlive && !state_->stopping.load();
+    auto out = std::make_shared<std::string>();
+    out->reserve(192 + r.body.size());
+    *out += version_ == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+    *out += std::to_string(r.status);
+    *out += ' ';
+    *out += http::obsolete_reason(static_cast<http::status>(r.status));
+    *out += "\r\nServer: orvanel-server\r\nContent-Type: ";
+    appendHeaderText(*out, r.contentType);
+    *out += "\r\nContent-Length: ";
+    *out += std::to_string(r.body.size());
+    for (const auto& [k, v] : r.headers) {
+      *out += "\r\n";
+      appendHeaderText(*out, k);
+      *out += ": ";
+      appendHeaderText(*out, v);
+    }
+    if (!keep && version_ != 10) *out += "\r\nConnection: close";
+    if (keep && version_ == 10) *out += "\r\nConnection: keep-alive";
+    *out += "\r\n\r\n";
+    *out += r.body;
     stream_.expires_after(state_->options.idleTimeout);
-    http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+    net::async_write(stream_, net::buffer(*out), [self = shared_from_this(), out, keep](beast::error_code ec, std::size_t) {
       self->state_->inFlight--;
-      if (ec || !res->keep_alive()) {
+      Timing::server().total.add(std::chrono::steady_clock::now() - self->receivedAt_);
+      if (ec || !keep) {
         self->close();
         return;
       }
       self->read();
     });
+  }
+
+  // Header text without line breaks, so no value can end the header early.
+  static void appendHeaderText(std::string& out, const std::string& text) {
+    for (char c : text)
+      if (c != '\r' && c != '\n') out.push_back(c);
   }
 
   void close() {
@@ -106,6 +134,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string remote_;
   bool keepAlive_ = true;
+  std::chrono::steady_clock::time_point receivedAt_ = std::chrono::steady_clock::now();
   unsigned version_ = 11;
 };
 
@@ -128,7 +157,8 @@ tcp::endpoint HttpServer::localEndpoint() const { return acceptor_.local_endpoin
 void HttpServer::start() { accept(); }
 
 void HttpServer::accept() {
-  acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
+  auto& context = contexts_.empty() ? io_ : *contexts_[next_++ % contexts_.size()];
+  acceptor_.async_accept(net::make_strand(context), [this](beast::error_code ec, tcp::socket socket) {
     if (ec) {
       if (ec != net::error::operation_aborted) spdlog::warn("accept failed: {}", ec.message());
       if (!acceptor_.is_open()) return;

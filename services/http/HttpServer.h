@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "http/HttpTypes.h"
 
@@ -26,6 +27,9 @@ class HttpServer {
   ~HttpServer();
   boost::asio::ip::tcp::endpoint localEndpoint() const;
   void start();
+  // Spreads new connections over these contexts in turn (each run by its own thread), so the
+  // network threads share no reactor; by default every connection lives on the acceptor's.
+  void spreadOver(std::vector<boost::asio::io_context*> contexts) { contexts_ = std::move(contexts); }
   // Stops accepting; requests already read still get their answers, then connections close.
   void stopAccepting();
   std::size_t inFlight() const { return state_->inFlight.load(); }
@@ -40,6 +44,8 @@ class HttpServer {
  private:
   void accept();
   boost::asio::io_context& io_;
+  std::vector<boost::asio::io_context*> contexts_;
+  std::size_t next_ = 0;
   boost::asio::ip::tcp::acceptor acceptor_;
   std::shared_ptr<State> state_;
 };

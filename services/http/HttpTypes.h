@@ -1,5 +1,6 @@
 #pragma once
 // The server's view of one HTTP exchange, independent of Beast.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -16,6 +17,7 @@ struct Request {
   std::string authorization, country, contentType, host;
   std::string body;
   std::string remoteAddress;
+  std::chrono::steady_clock::time_point receivedAt;  // when the whole request had been read
 };
 
 struct Response {

@@ -10,15 +10,55 @@
 
 #include "backend/Clock.h"
 #include "backend/Defaults.h"
+#include "backend/Fields.h"
 #include "storage/Migrations.h"
+#include "social/Passwords.h"
+#include "social/SocialStore.h"
 #include "storage/OpenStore.h"
 
 namespace orv::server {
 
 using nlohmann::json;
 
+namespace {
+
+int addSocialAccount(const ServerOptions& o, const AdminCommand& cmd) {
+  const auto& name = cmd.args.at(0);
+  const auto& password = cmd.args.at(1);
+  std::size_t len = 0;
+  if (!fields::utf8Length(name, len) || len < 3 || len > 25) {
+    std::cerr << "a name has 3 to 25 characters and no control characters\n";
+    return 2;
+  }
+  if (password.size() < 6 || password.size() > 128) {
+    std::cerr << "a password has 6 to 128 characters\n";
+    return 2;
+  }
+  const Clock clock(o.clockOffset);
+  auto db = openDatabase(o.resolvedSocialDb());
+  applyMigrations(*db, clock.now(), social::SocialStore::migrations());
+  social::SocialStore store(std::move(db));
+  const social::SocialUser user{social::randomToken().substr(0, 16), name, cmd.picture, clock.now(), std::nullopt};
+  std::string missing;
+  switch (store.addUser(user, social::hashPassword(password), cmd.friends, clock.now(), &missing)) {
+    case social::AddStatus::NameTaken:
+      std::cerr << "the name " << name << " is taken\n";
+      return 1;
+    case social::AddStatus::NoSuchFriend:
+      std::cerr << "no account named " << missing << " to befriend\n";
+      return 1;
+    case social::AddStatus::Ok:
+      break;
+  }
+  std::cout << json{{"id", user.id}, {"name", name}, {"friends", cmd.friends}}.dump() << "\n";
+  return 0;
+}
+
+}  // namespace
+
 int runAdmin(const ServerOptions& o, const AdminCommand& cmd) {
   prepareDataDir(o);
+  if (cmd.what == "social-add") return addSocialAccount(o, cmd);
   const Clock clock(o.clockOffset);
   auto db = openDatabase(o.resolvedDb());
   const int applied = applyMigrations(*db, clock.now());

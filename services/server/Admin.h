@@ -9,9 +9,12 @@
 namespace orv::server {
 
 struct AdminCommand {
-  std::string what;  // "title-data-set", "title-data-get", "content-put", "news-add", "player-data"
+  std::string what;  // "title-data-set", "title-data-get", "content-put", "news-add", "player-data",
+                     // "social-add"
   std::vector<std::string> args;
   std::string visibility = "public", contentType, newsId, title, body, at;
+  std::vector<std::string> friends;  // social-add
+  std::string picture;
 };
 
 int runAdmin(const ServerOptions& o, const AdminCommand& cmd);

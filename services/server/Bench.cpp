@@ -27,11 +27,15 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double cpuSeconds(int pid) {
+struct CpuTimes {
+  double user = 0, system = 0;
+};
+
+CpuTimes cpuSeconds(int pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), {});
   const auto close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
+  if (close == std::string::npos) return {};
   std::istringstream rest(stat.substr(close + 2));
   std::string field;
   double utime = 0, stime = 0;
@@ -39,7 +43,8 @@ double cpuSeconds(int pid) {
     if (i == 14) utime = std::stod(field);
     if (i == 15) stime = std::stod(field);
   }
-  return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  const auto tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return {utime / tick, stime / tick};
 }
 
 struct Connection {
@@ -91,7 +96,7 @@ int runBench(const BenchOptions& o) {
       try {
         Connection c(host, port);
         std::string ticket, answer;
-        if (o.mode == "mix") {  // each connection plays one player
+        if (o.mode != "login") {  // each connection plays one player
           c.call(http::verb::post, "/v1/auth/device",
                  nlohmann::json{{"deviceId", "bench-" + run + "-" + std::to_string(t)}, {"create", true}}.dump(), {},
                  &answer);
@@ -99,8 +104,18 @@ int runBench(const BenchOptions& o) {
         }
         ready++;
         while (!go) std::this_thread::yield();
+        // Open loop: connection t sends at start + (i + t / connections) * interval.
+        const auto interval = o.rate > 0 ? std::chrono::duration<double>(o.connections / o.rate)
+                                         : std::chrono::duration<double>(0);
+        const auto offset = interval * (static_cast<double>(t) / o.connections);
         for (long i = 0; Clock::now() < end; ++i) {
-          const auto t0 = Clock::now();
+          auto t0 = Clock::now();
+          if (o.rate > 0) {
+            const auto due = start + std::chrono::duration_cast<Clock::duration>(offset + interval * static_cast<double>(i));
+            if (due >= end) break;
+            std::this_thread::sleep_until(due);
+            t0 = due;
+          }
           int status = 0;
           if (o.mode == "login") {
             status = c.call(http::verb::post, "/v1/auth/device",
@@ -108,7 +123,7 @@ int runBench(const BenchOptions& o) {
                                            {"create", true}}
                                 .dump(),
                             {}, nullptr);
-          } else if (i % 2 == 0) {
+          } else if (o.mode == "read" || (o.mode == "mix" && i % 2 == 0)) {
             status = c.call(http::verb::get, "/v1/me/data", {}, ticket, nullptr);
           } else {
             status = c.call(http::verb::patch, "/v1/me/data",
@@ -127,27 +142,48 @@ int runBench(const BenchOptions& o) {
     });
   }
   while (ready < o.connections) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const double cpu0 = o.serverPid ? cpuSeconds(o.serverPid) : 0;
+  const auto serverTiming = [&](bool reset) {
+    try {
+      Connection c(host, port);
+      std::string answer;
+      if (c.call(http::verb::get, reset ? "/debug/timing?reset=1" : "/debug/timing", {}, {}, &answer) == 200)
+        return nlohmann::json::parse(answer, nullptr, false);
+    } catch (const std::exception&) {
+    }
+    return nlohmann::json();
+  };
+  serverTiming(true);
+  const CpuTimes cpu0 = o.serverPid ? cpuSeconds(o.serverPid) : CpuTimes{};
   start = Clock::now();
   end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
   go = true;
   for (auto& th : threads) th.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  const double cpu = o.serverPid ? cpuSeconds(o.serverPid) - cpu0 : 0;
+  const CpuTimes cpu1 = o.serverPid ? cpuSeconds(o.serverPid) : CpuTimes{};
+  const double user = cpu1.user - cpu0.user, system = cpu1.system - cpu0.system;
   std::sort(latencies.begin(), latencies.end());
   const auto pct = [&](double p) {
     return latencies.empty() ? 0.0 : latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(p * static_cast<double>(latencies.size())))];
   };
   nlohmann::json out = {{"mode", o.mode},
+                        {"loop", o.rate > 0 ? "open" : "closed"},
                         {"connections", o.connections},
                         {"seconds", elapsed},
                         {"requests", latencies.size()},
                         {"errors", errors.load()},
                         {"perSecond", static_cast<double>(latencies.size()) / elapsed},
                         {"p50ms", pct(0.50)},
+                        {"p90ms", pct(0.90)},
                         {"p99ms", pct(0.99)},
                         {"maxms", latencies.empty() ? 0.0 : latencies.back()}};
-  if (o.serverPid && !latencies.empty()) out["serverCpuMicrosPerRequest"] = 1e6 * cpu / static_cast<double>(latencies.size());
+  if (o.rate > 0) out["targetPerSecond"] = o.rate;
+  if (auto t = serverTiming(false); t.is_object()) out["server"] = t;  // inside the server, by stage
+  if (o.serverPid && !latencies.empty()) {
+    const auto n = static_cast<double>(latencies.size());
+    out["serverCpuMicrosPerRequest"] = 1e6 * (user + system) / n;
+    out["serverUserMicrosPerRequest"] = 1e6 * user / n;  // the rest is the kernel: sockets, wake-ups
+    out["serverCores"] = (user + system) / elapsed;
+  }
   std::cout << out.dump() << std::endl;
   return errors == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -15,8 +16,10 @@
 #include "http/HttpServer.h"
 #include "realtime/RealtimeService.h"
 #include "server/ServerOptions.h"
+#include "social/SocialService.h"
 #include "storage/Migrations.h"
 #include "storage/OpenStore.h"
+#include "storage/SqliteCheckpointer.h"
 
 namespace orv::server {
 
@@ -32,6 +35,10 @@ std::filesystem::path ServerOptions::resolvedDataDir() const {
 
 std::string ServerOptions::resolvedDb() const {
   return db.empty() ? "sqlite:" + (resolvedDataDir() / "backend.sqlite").string() : db;
+}
+
+std::string ServerOptions::resolvedSocialDb() const {
+  return socialDb.empty() ? "sqlite:" + (resolvedDataDir() / "social.sqlite").string() : socialDb;
 }
 
 std::filesystem::path prepareDataDir(const ServerOptions& o) {
@@ -68,10 +75,24 @@ tcp::endpoint chatEndpoint(const ServerOptions& o) {
 
 }  // namespace
 
+namespace {
+
+void prepareBackendDatabase(const std::string& dbUrl, const Clock& clock) {
+  auto db = openDatabase(dbUrl);
+  const int applied = applyMigrations(*db, clock.now());
+  spdlog::info("database {}: schema version {} ({} migrations applied now)", redactedUrl(dbUrl), latestSchemaVersion(),
+               applied);
+  // Migration 1 made the tables just now: a fresh database gets the defaults.
+  if (applied > 0 && applied == latestSchemaVersion()) {
+    SqlStore store(std::move(db));
+    loadDefaults(store, DefaultSources::builtIn(), clock.now());
+    spdlog::info("fresh database: default title data, content files and news loaded");
+  }
+}
+
+}  // namespace
+
 int runServer(const ServerOptions& o) {
-  const bool withBackend = o.services == "all" || o.services == "backend";
-  const bool withChat = o.services == "all" || o.services == "chat";
-  const bool withRealtime = o.services == "all" || o.services == "realtime";
   const auto dataDir = prepareDataDir(o);
   const Clock clock(o.clockOffset);
   if (o.clockOffset != 0) spdlog::warn("the clock is offset by {} s (a test setting)", o.clockOffset);
@@ -79,44 +100,74 @@ int runServer(const ServerOptions& o) {
   const auto signer = TicketSigner::fromFile(secretPath);
 
   // Storage is opened only for the services that use it: realtime alone needs no database.
+  std::unique_ptr<SqliteCheckpointer> checkpointer;
   std::unique_ptr<WorkerPool<Store>> pool;
   std::unique_ptr<Backend> backend;
-  if (withBackend || withChat) {
+  if (o.runsBackend() || o.runsChat()) {
     const auto dbUrl = o.resolvedDb();
-    {
-      auto db = openDatabase(dbUrl);
-      const int applied = applyMigrations(*db, clock.now());
-      spdlog::info("database {}: schema version {} ({} migrations applied now)", redactedUrl(dbUrl),
-                   latestSchemaVersion(), applied);
-      // Migration 1 made the tables just now: a fresh database gets the defaults.
-      if (applied > 0 && applied == latestSchemaVersion()) {
-        SqlStore store(std::move(db));
-        loadDefaults(store, DefaultSources::builtIn(), clock.now());
-        spdlog::info("fresh database: default title data, content files and news loaded");
-      }
-    }
-    pool = std::make_unique<WorkerPool<Store>>(std::max(1, o.workers),
-                                               [dbUrl] { return std::make_unique<SqlStore>(openDatabase(dbUrl)); });
-    backend = std::make_unique<Backend>(o.backend, clock, signer, *pool);
+    prepareBackendDatabase(dbUrl, clock);
+    const bool sqlite = !sqlitePath(dbUrl).empty();
+    if (sqlite) checkpointer = std::make_unique<SqliteCheckpointer>(sqlitePath(dbUrl));
+    pool = std::make_unique<WorkerPool<Store>>(
+        std::max(1, o.workers), [&] { return std::make_unique<SqlStore>(openDatabase(dbUrl, sqlite)); });
+  }
+  if (o.runsBackend()) backend = std::make_unique<Backend>(o.backend, clock, signer, *pool);
+  std::unique_ptr<WorkerPool<social::SocialStore>> socialPool;
+  std::unique_ptr<social::SocialService> socialService;
+  if (o.runsSocial()) {
+    const auto url = o.resolvedSocialDb();
+    applyMigrations(*openDatabase(url), clock.now(), social::SocialStore::migrations());
+    socialPool = std::make_unique<WorkerPool<social::SocialStore>>(
+        std::max(1, o.socialWorkers), [&] { return std::make_unique<social::SocialStore>(openDatabase(url)); });
+    social::SocialConfig sc;
+    sc.signupOpen = o.socialSignup;
+    sc.publicUrl = o.backend.publicUrl;
+    if (o.backend.loginRatePerSecond <= 0) sc.signinRatePerSecond = 0;
+    socialService = std::make_unique<social::SocialService>(sc, clock, *socialPool);
   }
 
-  net::io_context io(std::max(1, o.networkThreads));
+  // One context per network thread: a context shared by several threads makes them contend on
+  // its one reactor, and adds CPU without adding throughput.
+  // The extra contexts outlive the first: its queue may still hold an accept whose new socket
+  // belongs to one of them.
+  std::vector<std::unique_ptr<net::io_context>> extraContexts;
+  net::io_context io(1);
+  std::vector<net::io_context*> contexts = {&io};
+  for (int i = 1; i < o.networkThreads; ++i) {
+    extraContexts.push_back(std::make_unique<net::io_context>(1));
+    contexts.push_back(extraContexts.back().get());
+  }
   std::optional<HttpServer> server;
-  if (withBackend) {
+  if (backend || socialService) {
     HttpOptions http;
     http.maxBodyBytes = o.maxBodyBytes;
-    server.emplace(io, parseListen(o.listen), http,
-                   [b = backend.get()](Request req, Responder respond) { b->handle(std::move(req), std::move(respond)); });
+    // One port: the identity provider answers under /social/, the backend everything else.
+    server.emplace(io, parseListen(o.listen), http, [&](Request req, Responder respond) {
+      if (socialService && req.path.rfind("/social/", 0) == 0)
+        return socialService->handle(std::move(req), std::move(respond));
+      if (backend) return backend->handle(std::move(req), std::move(respond));
+      if (req.path == "/health") return respond(Response::json(200, {{"ok", true}}));
+      respond(errorResponse(404, "not_found", "no such address: " + req.path));
+    });
+    const auto at = server->localEndpoint();
+    // Without a configured provider the backend asks the one in this process, on this port.
+    if (backend && backend->config.socialUrl.empty()) {
+      const auto self = at.address().is_unspecified()
+                            ? std::string(at.address().is_v6() ? "[::1]" : "127.0.0.1")
+                            : (at.address().is_v6() ? "[" + at.address().to_string() + "]" : at.address().to_string());
+      backend->config.socialUrl = "http://" + self + ":" + std::to_string(at.port()) + "/social";
+    }
+    server->spreadOver(contexts);
     server->start();
   }
   std::optional<ChatService> chat;
-  if (withChat) {
-    chat.emplace(io, chatEndpoint(o), o.chat, clock, backend->signer, *pool);
+  if (o.runsChat()) {
+    chat.emplace(io, chatEndpoint(o), o.chat, clock, signer, *pool);
     chat->start();
   }
   // The realtime service runs on its own threads, on its own port.
   std::unique_ptr<realtime::RealtimeService> rt;
-  if (withRealtime) {
+  if (o.runsRealtime()) {
     auto options = o.realtime;
     if (options.listen.empty()) {
       const auto http = parseListen(o.listen);
@@ -158,7 +209,8 @@ int runServer(const ServerOptions& o) {
   if (server) {
     const auto at = server->localEndpoint();
     lines += "listening http://" + at.address().to_string() + ":" + std::to_string(at.port()) + "\n";
-    spdlog::info("backend on http://{}:{} with {} worker(s), data folder {}", at.address().to_string(), at.port(),
+    spdlog::info("{}{} on http://{}:{} with {} worker(s), data folder {}", backend ? "backend" : "",
+                 socialService ? (backend ? " and social" : "social") : "", at.address().to_string(), at.port(),
                  o.workers, dataDir.string());
   }
   if (chat) {
@@ -174,12 +226,20 @@ int runServer(const ServerOptions& o) {
   std::fwrite(lines.data(), 1, lines.size(), stdout);
   std::fflush(stdout);
 
+  // The extra contexts run until the first one stops (after the drain), then stop too.
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> keepRunning;
   std::vector<std::thread> threads;
-  for (int i = 1; i < o.networkThreads; ++i) threads.emplace_back([&] { io.run(); });
+  for (auto& c : extraContexts) {
+    keepRunning.push_back(net::make_work_guard(*c));
+    threads.emplace_back([&ctx = *c] { ctx.run(); });
+  }
   io.run();
+  for (auto& c : extraContexts) c->stop();
   for (auto& t : threads) t.join();
   rt.reset();
+  if (backend) backend->stop();  // its outside steps hand their storage parts to the pool first
   if (pool) pool->stop();
+  if (socialPool) socialPool->stop();
   spdlog::info("stopped");
   return 0;
 }

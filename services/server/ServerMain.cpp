@@ -35,6 +35,13 @@ void addRunOptions(CLI::App& app, ServerOptions& o) {
                  "base of content download addresses (default: http:// and the request's Host)");
   app.add_option("--country", o.backend.defaultCountry,
                  "country code for players whose login carries no X-Country header (default: unknown)");
+  app.add_option("--social-url", o.backend.socialUrl,
+                 "the identity provider the backend checks social access tokens with (default: the social service "
+                 "of this process, http://LISTEN/social)");
+  app.add_option("--social-db", o.socialDb,
+                 "the identity provider's database: sqlite:PATH (default DATA_DIR/social.sqlite) or postgresql://...");
+  app.add_option("--social-signup", o.socialSignup, "whether the identity provider takes sign-ups (POST /social/v1/signup)")
+      ->capture_default_str();
   app.add_option("--clock-offset", o.clockOffset, "TEST ONLY: seconds added to the server's clock");
   app.add_option("--chat-listen", o.chatListen,
                  "HOST:PORT of the chat service (default: --listen's host and its port + 2; port 0 when --listen's is 0)");
@@ -87,12 +94,13 @@ int serverMain(int argc, char** argv) {
   ServerOptions o;
   CLI::App app{
       "orvanel-server: the hosted services of Orvanel Pool.\n"
-      "Without a command it runs every service: backend (HTTP/1.1 + JSON on --listen; docs/backend-api.md),\n"
-      "realtime (WebSocket match rooms on --realtime-listen; docs/realtime-protocol.md) and chat (WebSocket;\n"
-      "docs/chat-protocol.md). Once it accepts connections it prints \"listening http://HOST:PORT\" as the first\n"
-      "line on standard output, then \"chat ws://HOST:PORT/chat\", then \"realtime ws://HOST:PORT\"; a service\n"
-      "run alone prints only its own line. Logs go to standard error. SIGINT or SIGTERM stops it after the\n"
-      "requests in flight are answered and the WebSocket connections are closed.\n"
+      "Without a command it runs every service: backend (HTTP/1.1 + JSON on --listen; docs/backend-api.md) with\n"
+      "social, the small identity provider under /social/ on the same port; realtime (WebSocket match rooms on\n"
+      "--realtime-listen; docs/realtime-protocol.md) and chat (WebSocket; docs/chat-protocol.md). Once it accepts\n"
+      "connections it prints \"listening http://HOST:PORT\" as the first line on standard output, then\n"
+      "\"chat ws://HOST:PORT/chat\", then \"realtime ws://HOST:PORT\"; a WebSocket service run alone prints only\n"
+      "its own line. Logs go to standard error. SIGINT or SIGTERM stops it after the requests in flight are\n"
+      "answered and the WebSocket connections are closed.\n"
       "Data: --data-dir (default $XDG_DATA_HOME/orvanel-server, i.e. ~/.local/share/orvanel-server) holds the\n"
       "ticket secret (mode 0600) and, by default, the SQLite database backend.sqlite (WAL).\n"
       "--db sqlite:PATH or postgresql://USER@HOST/DB (libpq). A fresh database gets the schema and the\n"
@@ -111,6 +119,8 @@ int serverMain(int argc, char** argv) {
   realtimeCmd->fallthrough();
   auto* chatCmd = app.add_subcommand("chat", "run only the chat service (its first line: chat ws://HOST:PORT/chat)");
   chatCmd->fallthrough();
+  auto* socialCmd = app.add_subcommand("social", "run only the identity provider (under /social/)");
+  socialCmd->fallthrough();
 
   AdminCommand admin;
   auto* adminCmd = app.add_subcommand("admin", "operator commands on the database (the server need not run)");
@@ -144,16 +154,31 @@ int serverMain(int argc, char** argv) {
   std::string playerId;
   playerData->add_option("player-id", playerId)->required();
 
+  auto* socialAdmin = adminCmd->add_subcommand("social", "the identity provider's accounts")->require_subcommand(1)->fallthrough();
+  auto* socialAdd = socialAdmin->add_subcommand("add", "create the account NAME with PASSWORD")->fallthrough();
+  std::string socialName, socialPassword;
+  socialAdd->add_option("name", socialName)->required();
+  socialAdd->add_option("password", socialPassword, "at least 6 characters (use a throw-away one on shared machines: "
+                                                    "command lines are visible to other users)")
+      ->required();
+  socialAdd->add_option("--friend", admin.friends, "an existing account that becomes a friend (repeatable)");
+  socialAdd->add_option("--picture", admin.picture, "the picture's address (default: the provider's generated picture)");
+
   BenchOptions bench;
   auto* benchCmd = app.add_subcommand("bench", "a bounded load run against a running server (loopback)");
   benchCmd->add_option("--url", bench.url, "the server's address")->capture_default_str();
-  benchCmd->add_option("--mode", bench.mode, "login (device logins creating accounts) or mix (data reads and writes)")
-      ->check(CLI::IsMember({"login", "mix"}))
+  benchCmd->add_option("--mode", bench.mode,
+                       "login (device logins creating accounts), mix (player-data reads and writes in turn), read or write")
+      ->check(CLI::IsMember({"login", "mix", "read", "write"}))
       ->capture_default_str();
   benchCmd->add_option("--connections", bench.connections, "keep-alive connections")
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();
   benchCmd->add_option("--seconds", bench.seconds, "length of the run")->check(CLI::Range(0.1, 60.0))->capture_default_str();
+  benchCmd->add_option("--rate", bench.rate,
+                       "open loop: requests per second over all connections, timed from their scheduled sends "
+                       "(default 0: closed loop)")
+      ->check(CLI::Range(0.0, 1e6));
   benchCmd->add_option("--server-pid", bench.serverPid, "the server's process id, to report its CPU time per request");
 
   ChatBenchOptions chatBench;
@@ -192,11 +217,13 @@ int serverMain(int argc, char** argv) {
       else if (contentPut->parsed()) admin.what = "content-put", admin.args = {name, file};
       else if (newsAdd->parsed()) admin.what = "news-add";
       else if (playerData->parsed()) admin.what = "player-data", admin.args = {playerId};
+      else if (socialAdd->parsed()) admin.what = "social-add", admin.args = {socialName, socialPassword};
       return runAdmin(o, admin);
     }
-    if (backendCmd->parsed()) o.services = "backend";
-    if (realtimeCmd->parsed()) o.services = "realtime";
-    if (chatCmd->parsed()) o.services = "chat";
+    if (backendCmd->parsed()) o.services = Services::Backend;
+    if (socialCmd->parsed()) o.services = Services::Social;
+    if (realtimeCmd->parsed()) o.services = Services::Realtime;
+    if (chatCmd->parsed()) o.services = Services::Chat;
     return runServer(o);
   } catch (const std::exception& e) {
     spdlog::error("{}", e.what());

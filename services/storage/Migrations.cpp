@@ -7,7 +7,7 @@ namespace orv::server {
 namespace {
 
 // {ID} becomes the engine's auto-increment key column.
-constexpr std::array<const char*, 2> kMigrations = {
+constexpr std::array<const char*, 3> kMigrations = {
     R"sql(
 CREATE TABLE accounts (
   player_id TEXT PRIMARY KEY,
@@ -127,6 +127,17 @@ CREATE TABLE chat_messages (
 CREATE INDEX chat_messages_to ON chat_messages(to_player, id);
 CREATE INDEX push_outbox_created ON push_outbox(created_at);
 )sql",
+    // Social accounts linked to players: a player may link several, a social account belongs to one.
+    R"sql(
+CREATE TABLE social_links (
+  provider TEXT NOT NULL,
+  social_id TEXT NOT NULL,
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  created_at BIGINT NOT NULL,
+  PRIMARY KEY (provider, social_id)
+);
+CREATE INDEX social_links_player ON social_links(player_id);
+)sql",
 };
 
 std::string forDialect(std::string sql, Dialect d) {
@@ -152,18 +163,24 @@ void runScript(Database& db, const std::string& script) {
 int latestSchemaVersion() { return static_cast<int>(kMigrations.size()); }
 
 int applyMigrations(Database& db, std::int64_t now) {
-  db.execute("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
+  return applyMigrations(db, now, {"schema_migrations", 7741001, {kMigrations.begin(), kMigrations.end()}});
+}
+
+int applyMigrations(Database& db, std::int64_t now, const MigrationSet& set) {
+  // The table name is the caller's constant, never input.
+  db.execute("CREATE TABLE IF NOT EXISTS " + set.table + " (version BIGINT PRIMARY KEY, applied_at BIGINT NOT NULL)");
   int applied = 0;
-  for (int v = 1; v <= latestSchemaVersion(); ++v) {
+  const int latest = static_cast<int>(set.scripts.size());
+  for (int v = 1; v <= latest; ++v) {
     db.begin(true);
     try {
       // Two nodes starting together on one PostgreSQL database: the lock makes the second wait
       // and then see the first one's migration.
-      if (db.dialect() == Dialect::Postgres) db.query("SELECT pg_advisory_xact_lock(7741001)");
-      const auto done = db.query("SELECT 1 FROM schema_migrations WHERE version = $1", {std::int64_t{v}});
+      if (db.dialect() == Dialect::Postgres) db.query("SELECT pg_advisory_xact_lock($1)", {set.lockId});
+      const auto done = db.query("SELECT 1 FROM " + set.table + " WHERE version = $1", {std::int64_t{v}});
       if (done.empty()) {
-        runScript(db, forDialect(kMigrations[static_cast<std::size_t>(v - 1)], db.dialect()));
-        db.execute("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)", {std::int64_t{v}, now});
+        runScript(db, forDialect(set.scripts[static_cast<std::size_t>(v - 1)], db.dialect()));
+        db.execute("INSERT INTO " + set.table + " (version, applied_at) VALUES ($1, $2)", {std::int64_t{v}, now});
         ++applied;
       }
       db.commit();

@@ -7,8 +7,10 @@
 
 namespace orv::server {
 
-std::unique_ptr<Database> openDatabase(const std::string& url) {
-  if (url.rfind("sqlite:", 0) == 0) return std::make_unique<SqliteDatabase>(url.substr(7));
+std::string sqlitePath(const std::string& url) { return url.rfind("sqlite:", 0) == 0 ? url.substr(7) : std::string(); }
+
+std::unique_ptr<Database> openDatabase(const std::string& url, bool backgroundCheckpoints) {
+  if (url.rfind("sqlite:", 0) == 0) return std::make_unique<SqliteDatabase>(url.substr(7), backgroundCheckpoints);
   if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0)
     return std::make_unique<PostgresDatabase>(url);
   throw DatabaseError("unknown database address (use sqlite:PATH or postgresql://...): " + redactedUrl(url));

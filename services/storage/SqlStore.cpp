@@ -32,6 +32,21 @@ auto SqlStore::transact(bool write, Fn&& fn) -> decltype(fn()) {
   }
 }
 
+void SqlStore::touchLogin(const std::string& playerId, const std::string& country, std::int64_t now) {
+  db_->execute(
+      "UPDATE accounts SET last_login = $1, country = CASE WHEN CAST($3 AS TEXT) = 'unknown' THEN country ELSE CAST($3 AS TEXT) END "
+      "WHERE player_id = $2",
+      {now, playerId, country});
+}
+
+void SqlStore::insertAccount(const NewAccount& fresh, std::int64_t now) {
+  db_->execute(
+      "INSERT INTO accounts (player_id, display_name, avatar_url, country, created_at, last_login) "
+      "VALUES ($1, $2, $3, $4, $5, $5)",
+      {fresh.playerId, fresh.displayName, fresh.avatarUrl, fresh.country, now});
+  db_->execute("INSERT INTO balances (player_id, code, amount) VALUES ($1, 'CH', 0)", {fresh.playerId});
+}
+
 DeviceLogin SqlStore::deviceLogin(const std::string& deviceId, const std::string& deviceName, bool create,
                                   const NewAccount& fresh, std::int64_t now) {
   auto existing = [&]() -> std::optional<std::string> {
@@ -41,20 +56,50 @@ DeviceLogin SqlStore::deviceLogin(const std::string& deviceId, const std::string
   };
   // Logins of known devices are the common case: a read, then one small write.
   if (auto id = existing()) {
-    db_->execute("UPDATE accounts SET last_login = $1 WHERE player_id = $2", {now, *id});
+    touchLogin(*id, fresh.country, now);
     return {true, false, *id};
   }
   if (!create) return {};
   return transact(true, [&]() -> DeviceLogin {
     if (auto id = existing()) return {true, false, *id};  // another login of this device won the race
-    db_->execute(
-        "INSERT INTO accounts (player_id, display_name, avatar_url, country, created_at, last_login) "
-        "VALUES ($1, $2, '', $3, $4, $4)",
-        {fresh.playerId, fresh.displayName, fresh.country, now});
+    insertAccount(fresh, now);
     db_->execute("INSERT INTO devices (device_id, player_id, device_name, created_at) VALUES ($1, $2, $3, $4)",
                  {deviceId, fresh.playerId, deviceName, now});
-    db_->execute("INSERT INTO balances (player_id, code, amount) VALUES ($1, 'CH', 0)", {fresh.playerId});
     return {true, true, fresh.playerId};
+  });
+}
+
+DeviceLogin SqlStore::socialLogin(const std::string& provider, const std::string& socialId, bool create,
+                                  const NewAccount& fresh, std::int64_t now) {
+  auto existing = [&]() -> std::optional<std::string> {
+    auto rows =
+        db_->query("SELECT player_id FROM social_links WHERE provider = $1 AND social_id = $2", {provider, socialId});
+    if (rows.empty()) return std::nullopt;
+    return rows[0].text(0);
+  };
+  if (auto id = existing()) {
+    touchLogin(*id, fresh.country, now);
+    return {true, false, *id};
+  }
+  if (!create) return {};
+  return transact(true, [&]() -> DeviceLogin {
+    if (auto id = existing()) return {true, false, *id};
+    insertAccount(fresh, now);
+    db_->execute("INSERT INTO social_links (provider, social_id, player_id, created_at) VALUES ($1, $2, $3, $4)",
+                 {provider, socialId, fresh.playerId, now});
+    return {true, true, fresh.playerId};
+  });
+}
+
+LinkStatus SqlStore::linkSocial(const std::string& playerId, const std::string& provider, const std::string& socialId,
+                                std::int64_t now) {
+  return transact(true, [&] {
+    auto rows =
+        db_->query("SELECT player_id FROM social_links WHERE provider = $1 AND social_id = $2", {provider, socialId});
+    if (!rows.empty()) return rows[0].text(0) == playerId ? LinkStatus::AlreadyLinked : LinkStatus::InUse;
+    db_->execute("INSERT INTO social_links (provider, social_id, player_id, created_at) VALUES ($1, $2, $3, $4)",
+                 {provider, socialId, playerId, now});
+    return LinkStatus::Linked;
   });
 }
 

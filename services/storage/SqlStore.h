@@ -14,6 +14,10 @@ class SqlStore final : public Store {
 
   DeviceLogin deviceLogin(const std::string& deviceId, const std::string& deviceName, bool create,
                           const NewAccount& fresh, std::int64_t now) override;
+  DeviceLogin socialLogin(const std::string& provider, const std::string& socialId, bool create,
+                          const NewAccount& fresh, std::int64_t now) override;
+  LinkStatus linkSocial(const std::string& playerId, const std::string& provider, const std::string& socialId,
+                        std::int64_t now) override;
   std::optional<Account> account(const std::string& playerId) override;
   void setProfile(const std::string& playerId, const std::optional<std::string>& displayName,
                   const std::optional<std::string>& avatarUrl, std::int64_t now) override;
@@ -61,6 +65,9 @@ class SqlStore final : public Store {
   // Runs fn in a transaction, again (a few times) when the engine reports a deadlock or a busy lock.
   template <class Fn>
   auto transact(bool write, Fn&& fn) -> decltype(fn());
+
+  void touchLogin(const std::string& playerId, const std::string& country, std::int64_t now);
+  void insertAccount(const NewAccount& fresh, std::int64_t now);
 
   std::unique_ptr<Database> db_;
 };

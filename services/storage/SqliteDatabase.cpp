@@ -2,9 +2,28 @@
 
 #include <sqlite3.h>
 
-namespace orv::server {
+#include <filesystem>
+#include <map>
 
-SqliteDatabase::SqliteDatabase(const std::string& path) {
+namespace orv::server {
+namespace {
+
+std::shared_ptr<std::mutex> writeMutexFor(const std::string& path) {
+  static std::mutex registryMutex;
+  static std::map<std::string, std::weak_ptr<std::mutex>> registry;
+  std::error_code ec;
+  auto key = std::filesystem::weakly_canonical(path, ec).string();
+  if (ec) key = path;
+  std::lock_guard lock(registryMutex);
+  auto& slot = registry[key];
+  auto m = slot.lock();
+  if (!m) slot = m = std::make_shared<std::mutex>();
+  return m;
+}
+
+}  // namespace
+
+SqliteDatabase::SqliteDatabase(const std::string& path, bool backgroundCheckpoints) : writeMutex_(writeMutexFor(path)), writing_(*writeMutex_, std::defer_lock) {
   const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
   if (rc != SQLITE_OK) {
@@ -19,6 +38,9 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
   // commits, which is the usual trade for a game server's write rate.
   exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");
+  // A checkpoint copies pages into the database file and syncs it: run by the committing
+  // connection it stalls every writer queued behind it for milliseconds.
+  if (backgroundCheckpoints) exec("PRAGMA wal_autocheckpoint=0");
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -73,6 +95,9 @@ sqlite3_stmt* SqliteDatabase::prepare(std::string_view sql, const SqlParams& par
 
 SqlRows SqliteDatabase::query(std::string_view sql, const SqlParams& params) {
   sqlite3_stmt* stmt = prepare(sql, params);
+  // A write outside a transaction takes the writers' turn for its one statement.
+  std::unique_lock<std::mutex> turn;
+  if (!writing_.owns_lock() && !sqlite3_stmt_readonly(stmt)) turn = std::unique_lock(*writeMutex_);
   SqlRows rows;
   const int columns = sqlite3_column_count(stmt);
   for (;;) {
@@ -103,10 +128,31 @@ std::int64_t SqliteDatabase::execute(std::string_view sql, const SqlParams& para
   return sqlite3_changes64(db_);
 }
 
-void SqliteDatabase::begin(bool write) { exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
-void SqliteDatabase::commit() { exec("COMMIT"); }
+int SqliteDatabase::checkpoint() {
+  int frames = 0, copied = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+  if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) fail("checkpoint", rc);
+  return frames;
+}
+
+void SqliteDatabase::begin(bool write) {
+  if (write) writing_.lock();
+  try {
+    query(write ? "BEGIN IMMEDIATE" : "BEGIN", {});  // prepared once, like every statement
+  } catch (...) {
+    if (writing_.owns_lock()) writing_.unlock();
+    throw;
+  }
+}
+
+void SqliteDatabase::commit() {
+  query("COMMIT", {});  // on failure the transaction stays open: the caller rolls back, which lets go
+  if (writing_.owns_lock()) writing_.unlock();
+}
+
 void SqliteDatabase::rollback() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (writing_.owns_lock()) writing_.unlock();
 }
 
 }  // namespace orv::server

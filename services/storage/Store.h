@@ -21,8 +21,10 @@ struct DeviceLogin {
 };
 
 struct NewAccount {  // what a login that creates an account writes
-  std::string playerId, displayName, country;
+  std::string playerId, displayName, country, avatarUrl;
 };
+
+enum class LinkStatus { Linked, AlreadyLinked, InUse };
 
 enum class CurrencyStatus { Ok, Insufficient, Overflow };
 struct CurrencyChange {
@@ -95,6 +97,12 @@ class Store {
 
   virtual DeviceLogin deviceLogin(const std::string& deviceId, const std::string& deviceName, bool create,
                                   const NewAccount& fresh, std::int64_t now) = 0;
+  // A returning login also takes fresh.country as the player's country unless it is "unknown".
+  virtual DeviceLogin socialLogin(const std::string& provider, const std::string& socialId, bool create,
+                                  const NewAccount& fresh, std::int64_t now) = 0;
+  // Attaches a social account to a player; InUse when another player has it.
+  virtual LinkStatus linkSocial(const std::string& playerId, const std::string& provider, const std::string& socialId,
+                                std::int64_t now) = 0;
   virtual std::optional<Account> account(const std::string& playerId) = 0;
   virtual void setProfile(const std::string& playerId, const std::optional<std::string>& displayName,
                           const std::optional<std::string>& avatarUrl, std::int64_t now) = 0;

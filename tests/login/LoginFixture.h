@@ -13,6 +13,7 @@
 #include "ServerProcess.h"
 #include "game/account/GameConfig.h"
 #include "game/account/PersistentManager.h"
+#include "game/economy/InventoryManagementSystem.h"
 #include "game/platform/Files.h"
 #include "game/screens/Bootstrap.h"
 #include "host/crypto/OpenSslCrypto.h"
@@ -64,9 +65,16 @@ class LoginFixture : public ::testing::Test {
     EXPECT_EQ(r.status, 200) << r.body;
     return r.json.value("ticket", "");
   }
+  // The wallet's starting coins of a new install (the shipped inventory's initial quantity).
+  static int32_t StartingCoins() {
+    HostStorage storage(servertest::makeTempDir());
+    return InventoryManagementSystem::ParseInitialChips(Files().ReadShipped("Inventory.json").value_or(""), "Inventory.json");
+  }
   int64_t BackendCoins(const std::string& ticket) { return Api().get("/v1/me/currency", ticket).json.value("CH", -1); }
+  // Adds amount at the backend (a negative amount is subtracted).
   void AddCoins(const std::string& ticket, int amount) {
-    const auto r = Api().post("/v1/me/currency/add", {{"code", "CH"}, {"amount", amount}, {"reason", "test"}}, ticket);
+    const auto r = Api().post(amount < 0 ? "/v1/me/currency/subtract" : "/v1/me/currency/add",
+                              {{"code", "CH"}, {"amount", amount < 0 ? -amount : amount}, {"reason", "test"}}, ticket);
     ASSERT_EQ(r.status, 200) << r.body;
   }
 

@@ -44,7 +44,7 @@ TEST_F(LoginFixture, OfflineDebtIsTakenFromTheBackendBalanceAtLogin) {
     g.boot.Settle();
   }
   const std::string ticket = TicketOf(dir);
-  AddCoins(ticket, 1000);
+  AddCoins(ticket, 1000 - StartingCoins());
   WithSettings(dir, [] { PersistentManager::SetInt(K::OfflineCoinsDeducted, 200); });
   {
     GameStart g(dir, Url());
@@ -63,7 +63,7 @@ TEST_F(LoginFixture, TheServerStoppingMidSessionLosesNothingSavedLocally) {
     GameStart g(dir, Url());
     ASSERT_TRUE(g.boot.Run(Shipped())) << g.boot.Reason();
     g.boot.Settle();
-    AddCoins(TicketOf(dir), 500);
+    AddCoins(TicketOf(dir), 500 - StartingCoins());
   }
   const std::string ticket = TicketOf(dir);
   {

@@ -15,13 +15,17 @@
 namespace orv::servertest {
 namespace {
 
-pid_t spawn(const std::vector<std::string>& args, int& outFd) {
+pid_t spawn(const std::vector<std::string>& args, int& outFd, const std::string& logFile = {}) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     dup2(fds[1], 1);
+    if (!logFile.empty()) {
+      const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      if (log >= 0) dup2(log, 2);
+    }
     close(fds[0]);
     close(fds[1]);
     // Logs stay quiet unless a test fails loudly; warnings and errors still reach stderr.
@@ -46,11 +50,11 @@ std::string makeTempDir() {
   return tmpl;
 }
 
-ServerProcess::ServerProcess(std::vector<std::string> args) {
+ServerProcess::ServerProcess(std::vector<std::string> args, const std::string& logFile) {
   args.push_back("--log-level");
-  args.push_back("warn");
+  args.push_back(logFile.empty() ? "warn" : "debug");
   int fd = -1;
-  pid_ = spawn(args, fd);
+  pid_ = spawn(args, fd, logFile);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::string got;
   while (got.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
@@ -74,21 +78,39 @@ ServerProcess::ServerProcess(std::vector<std::string> args) {
 
 ServerProcess::~ServerProcess() { stop(); }
 
+void ServerProcess::terminate() {
+  if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
+bool ServerProcess::running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  pid_ = -1;
+  exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return false;
+}
+
+int ServerProcess::wait() {
+  if (pid_ <= 0) return exitStatus_;
+  return stop();
+}
+
 int ServerProcess::stop() {
-  if (pid_ <= 0) return -1;
+  if (pid_ <= 0) return exitStatus_;
   kill(pid_, SIGTERM);
   int status = 0;
   for (int i = 0; i < 500; ++i) {
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   kill(pid_, SIGKILL);
   waitpid(pid_, &status, 0);
   pid_ = -1;
-  return -1;
+  return exitStatus_ = -1;
 }
 
 int runServerCommand(const std::vector<std::string>& args, std::string& out) {

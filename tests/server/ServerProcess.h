@@ -9,7 +9,8 @@ namespace orv::servertest {
 
 class ServerProcess {
  public:
-  explicit ServerProcess(std::vector<std::string> args);  // throws when it does not come up
+  // Throws when it does not come up. With a log file, its standard error goes there at debug level.
+  explicit ServerProcess(std::vector<std::string> args, const std::string& logFile = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -18,9 +19,15 @@ class ServerProcess {
   const std::string& firstLine() const { return firstLine_; }
   // Sends SIGTERM and answers the exit status (-1 when it had to be killed).
   int stop();
+  // Sends SIGTERM and returns at once; wait() then answers the exit status.
+  void terminate();
+  bool running();
+  int wait();
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
+  int exitStatus_ = -1;
   int port_ = 0;
   std::string firstLine_;
 };

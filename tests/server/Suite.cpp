@@ -1,5 +1,6 @@
 #include "Suite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <random>
@@ -33,12 +34,27 @@ std::string runTag() {
 }  // namespace
 
 std::vector<std::string> Instance::baseArgs() const {
-  return {"--listen", "127.0.0.1:0", "--data-dir", dataDir, "--db", db, "--workers", "2"};
+  std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--data-dir", dataDir, "--db", db, "--workers", "2"};
+  if (!socialDb.empty()) args.insert(args.end(), {"--social-db", socialDb});
+  return args;
+}
+
+int Instance::admin(const std::vector<std::string>& args, std::string& out) const {
+  std::vector<std::string> all = {"--data-dir", dataDir, "--db", db, "--log-level", "warn"};
+  if (!socialDb.empty()) all.insert(all.end(), {"--social-db", socialDb});
+  all.push_back("admin");
+  all.insert(all.end(), args.begin(), args.end());
+  return runServerCommand(all, out);
 }
 
 void Instance::start(const std::vector<std::string>& extra) {
   process.reset();
   auto args = baseArgs();
+  // An option given in extra replaces the base's (the command line takes each once).
+  for (const auto& e : extra) {
+    auto it = std::find(args.begin(), args.end(), e);
+    if (e.rfind("--", 0) == 0 && it != args.end() && it + 1 != args.end()) args.erase(it, it + 2);
+  }
   args.insert(args.end(), extra.begin(), extra.end());
   process = std::make_unique<ServerProcess>(args);
 }
@@ -48,6 +64,7 @@ std::unique_ptr<Instance> BackendTest::freshInstance() {
   inst->dataDir = makeTempDir();
   if (GetParam() == "postgres") {
     inst->db = PostgresCluster::instance()->createDatabase();
+    inst->socialDb = inst->db;  // the provider's tables beside the backend's, in their own schema versions
   } else {
     inst->db = "sqlite:" + inst->dataDir + "/backend.sqlite";
   }

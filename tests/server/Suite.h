@@ -20,10 +20,12 @@ struct Player {
 
 // One data folder and database, and the server process running on them.
 struct Instance {
-  std::string dataDir, db;
+  std::string dataDir, db, socialDb;  // socialDb empty: the identity provider's SQLite file in dataDir
   std::unique_ptr<ServerProcess> process;
   std::vector<std::string> baseArgs() const;
   void start(const std::vector<std::string>& extra = {});
+  // Runs `orvanel-server admin ARGS...` on this instance's databases; answers the exit status.
+  int admin(const std::vector<std::string>& args, std::string& out) const;
 };
 
 class BackendTest : public ::testing::TestWithParam<std::string> {

@@ -2,7 +2,7 @@
 // network:
 //   ping_responder open|closed CONFIG_JSON
 // "open" answers every request with 200 OK, "closed" holds a port that refuses connections.
-// Writes {"pingUrl": ADDRESS} to CONFIG_JSON (the game's config.json in its data folder) once the
+// Writes {"pingUrl": ADDRESS, "serverUrl": a refused port} to CONFIG_JSON (the game's config.json in its data folder) once the
 // port is ready, then serves until SIGTERM, SIGINT or SIGHUP, or for at most 15 minutes.
 #include <signal.h>
 
@@ -32,7 +32,8 @@ bool WriteConfig(const std::filesystem::path& path, const std::string& url) {
   const std::filesystem::path tmp = path.string() + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << nlohmann::json{{"pingUrl", url}}.dump() << '\n';
+    // The window tests play offline: no backend answers at the game's server address.
+    out << nlohmann::json{{"pingUrl", url}, {"serverUrl", "http://127.0.0.1:1"}}.dump() << '\n';
     if (!out) return false;
   }
   std::error_code ec;
