@@ -152,7 +152,8 @@ void StorePage(Widgets& w, Rect body, UIManager& ui, const PagerView& pv) {
   y += w.Paragraph(pv.storeText, panel.x + st.Pad(), y, panel.w - 2 * st.Pad(), Type::Body, Palette::TextDim);
   if (pv.backPage >= 0) {
     const std::string label = std::string("Back to ") + PAGE_NAMES[pv.backPage];
-    const float bw = std::min(panel.w - 2 * st.Pad(), st.S(360));
+    const float bw = std::min(panel.w - 2 * st.Pad(),
+                              std::max(st.S(360), w.Canvas().MeasureText(label, st.Font(Type::Heading), true).x + 4 * st.Pad()));
     if (w.Button(label + "##storeback", {panel.x + (panel.w - bw) * 0.5f, y + st.Pad(), bw, st.ButtonHeight()}, label,
                  ButtonKind::Secondary)) {
       AudioController::PlayUISFX(2);

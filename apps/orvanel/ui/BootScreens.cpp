@@ -36,7 +36,7 @@ Rect MessagePanel(Widgets& w, float top, const std::string& heading, const std::
   const float textW = width - 2 * st.Pad();
   const float textH = message.empty() ? 0.0f : static_cast<float>(w.Wrap(message, textW, Type::Body).size()) * w.LineHeight(Type::Body);
   const float buttons = static_cast<float>(buttonRows) * (st.ButtonHeight() + st.Gap());
-  const float h = st.Pad() * 2 + w.LineHeight(Type::Heading) + st.Gap() + textH + buttons;
+  const float h = st.Pad() * 2 + w.LineHeight(Type::Heading) + st.Gap() + textH + st.Pad() + buttons;
   const float y = std::min(top, st.Height() - h - st.Margin());
   const Rect p{(st.Width() - width) * 0.5f, y, width, h};
   w.Panel(p);
@@ -44,6 +44,7 @@ Rect MessagePanel(Widgets& w, float top, const std::string& heading, const std::
   w.Label(heading, p.x + p.w * 0.5f, at, Type::Heading, Palette::Text, sdl::Align::Centre);
   at += w.LineHeight(Type::Heading) + st.Gap();
   if (!message.empty()) at += w.Paragraph(message, p.x + st.Pad(), at, textW, Type::Body, Palette::TextDim, sdl::Align::Centre);
+  at += st.Pad();
   return {p.x + st.Pad(), at, textW, buttons};
 }
 

@@ -29,9 +29,13 @@ void Widgets::Gradient(Rect r, Rgba top, Rgba bottom) {
   // Bands a few pixels high: smooth to the eye, and cheap on every renderer.
   const int bands = std::clamp(static_cast<int>(r.h / 6.0f), 1, 64);
   const float bh = r.h / static_cast<float>(bands);
+  // Whole-pixel band edges: soft edges between bands would show as seams.
+  float y0 = std::round(r.y);
   for (int i = 0; i < bands; ++i) {
     const float t = bands == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(bands - 1);
-    canvas_.FillRect(r.x, r.y + bh * static_cast<float>(i), r.w, bh + 0.5f, Mix(top, bottom, t));
+    const float y1 = i + 1 == bands ? r.y + r.h : std::round(r.y + bh * static_cast<float>(i + 1));
+    canvas_.FillRect(r.x, y0, r.w, y1 - y0, Mix(top, bottom, t));
+    y0 = y1;
   }
 }
 
@@ -132,9 +136,14 @@ bool Widgets::Button(std::string_view id, Rect r, std::string_view label, Button
   canvas_.FillRoundedRect(r.x, r.y + lip, r.w, r.h - lip, rad, base);
   const Rect f{r.x, r.y + sink, r.w, r.h - lip};
   canvas_.FillRoundedRect(f.x, f.y, f.w, f.h, rad, down ? Shade(face, -0.12f) : face);
-  canvas_.FillRoundedRect(f.x + 3, f.y + 2, f.w - 6, f.h * 0.45f, std::max(0.0f, rad - 3), Rgba{255, 255, 255, down ? uint8_t{8} : uint8_t{30}});
-  const Type type = r.h >= style_.S(50) ? Type::Heading : Type::Body;
+  canvas_.FillRoundedRect(f.x + rad * 0.5f, f.y + 2, f.w - rad, f.h * 0.3f, std::max(0.0f, rad * 0.6f), Rgba{255, 255, 255, down ? uint8_t{6} : uint8_t{18}});
   const std::string s(label.substr(0, label.find("##")));
+  // The largest size whose label fits the face with some air on each side.
+  Type type = r.h >= style_.S(50) ? Type::Heading : Type::Body;
+  for (Type smaller : {Type::Body, Type::Small, Type::Caption}) {
+    if (canvas_.MeasureText(s, style_.Font(type), type == Type::Heading).x <= f.w - 2 * style_.Pad()) break;
+    if (static_cast<int>(smaller) > static_cast<int>(type)) type = smaller;
+  }
   const float th = static_cast<float>(style_.Font(type));
   canvas_.Text(s, f.x + f.w * 0.5f, f.y + (f.h - th * 1.17f) * 0.5f, style_.Font(type), text, sdl::Align::Centre,
                type == Type::Heading);
@@ -291,11 +300,11 @@ int Widgets::TabBar(Rect r, const std::vector<Tab>& tabs, int current) {
       canvas_.FillRoundedRect(tr.x + style_.S(6), tr.y + style_.S(6), tr.w - style_.S(12), tr.h - style_.S(12),
                               style_.Radius(), Palette::Panel);
     }
-    const Rgba col = !t.enabled ? Palette::DisabledText : cur ? Palette::Gold : Palette::TextDim;
+    const Rgba col = cur ? Palette::Gold : !t.enabled ? Palette::DisabledText : Palette::TextDim;
     const float iconSize = style_.S(cur ? 34 : 30);
     const Vector2 ic{tr.x + tr.w * 0.5f, tr.y + r.h * 0.36f};
     DrawIcon(t.icon, ic, iconSize, col);
-    if (!t.enabled) DrawIcon(Icon::Lock, {ic.x + iconSize * 0.55f, ic.y + iconSize * 0.3f}, iconSize * 0.45f, Palette::TextDim);
+    if (!t.enabled && !cur) DrawIcon(Icon::Lock, {ic.x + iconSize * 0.55f, ic.y + iconSize * 0.3f}, iconSize * 0.45f, Palette::TextDim);
     if (t.dot) canvas_.FillCircle({ic.x + iconSize * 0.6f, ic.y - iconSize * 0.4f}, style_.S(6), Palette::Warning);
     // A narrow screen keeps the labels on one line by going a size down.
     Type type = Type::Small;
