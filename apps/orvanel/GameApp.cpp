@@ -403,7 +403,7 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
     ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);
   };
-  DrawMenuPages(w, ui, actions);
+  DrawMenuPages(w, ui, menuState_, actions);
 }
 
 void GameApp::DrawPausePage(UIManager& ui) {

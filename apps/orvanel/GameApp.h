@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/orvanel/MenuPages.h"
 #include "apps/orvanel/Options.h"
 #include "apps/orvanel/TableScene.h"
 #include "apps/orvanel/ui/BootScreens.h"
@@ -84,6 +85,7 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   unsigned long long tableSizeHandle_ = 0;
   ui::WidgetMemory widgets_;
   ui::BootScreenState boot_;
+  MenuState menuState_;
 };
 
 }  // namespace orv::app

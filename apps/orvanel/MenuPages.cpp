@@ -199,7 +199,7 @@ void RoomsPage(Widgets& w, Rect body, const MenuActions& actions) {
 }
 
 // A page that is not built yet, or that needs the account offline: says so, and leads away.
-void PlaceholderPage(Widgets& w, Rect body, UIManager& ui, int page, bool offline) {
+void PlaceholderPage(Widgets& w, Rect body, UIManager& ui, MenuState& state, int page, bool offline) {
   const ui::Style& st = w.St();
   const Rect col = PageColumn(w, body, PAGE_NAMES[page], 720);
   const float h = std::min(col.h, st.S(300));
@@ -215,42 +215,50 @@ void PlaceholderPage(Widgets& w, Rect body, UIManager& ui, int page, bool offlin
       w.Button("Go to Pass and Play##leave", {c.x - bw * 0.5f, panel.Bottom() - st.Pad() - st.ButtonHeight(), bw, st.ButtonHeight()},
                "Go to Pass and Play", ButtonKind::Secondary)) {
     AudioController::PlayUISFX(2);
+    state.lockedPage = -1;
     ui.Pager().OnBtnPage(MenuPages::PASS_AND_PLAY);
   }
 }
 
 }  // namespace
 
-void DrawMenuPages(Widgets& w, UIManager& ui, const MenuActions& actions) {
+void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuActions& actions) {
   const ui::Style& st = w.St();
   const PagerView& pv = ui.Pager().View();
   w.Backdrop();
   const float top = st.TopBarHeight(), tabs = st.TabBarHeight();
   const Rect body{0, top, st.Width(), st.Height() - top - tabs};
-  const int page = std::clamp(pv.currentPage, 0, MenuPages::COUNT - 1);
+  if (!pv.offline) state.lockedPage = -1;
+  const int pagerPage = std::clamp(pv.currentPage, 0, MenuPages::COUNT - 1);
+  const int page = state.lockedPage >= 0 ? state.lockedPage : pagerPage;
   // The page moves after this frame's drawing: what is drawn stays one page throughout.
   int next = -1;
-  if (const int s = w.Swipe(body); s != 0 && pv.enabled) {
-    const int to = page - s;
+  if (const int s = w.Swipe(body); s != 0 && pv.enabled && state.lockedPage < 0) {
+    const int to = pagerPage - s;
     if (to >= 0 && to < MenuPages::COUNT) next = to;
   }
-  if (page == MenuPages::PASS_AND_PLAY && ui.PassNPlay())
+  if (state.lockedPage >= 0)
+    PlaceholderPage(w, body, ui, state, page, true);
+  else if (page == MenuPages::PASS_AND_PLAY && ui.PassNPlay())
     PassAndPlayPage(w, body, ui);
   else if (page == MenuPages::STORE && !pv.storeText.empty())
     StorePage(w, body, ui, pv);
   else if (page == MenuPages::ROOMS && !pv.offline)
     RoomsPage(w, body, actions);
   else
-    PlaceholderPage(w, body, ui, page, pv.offline);
+    PlaceholderPage(w, body, ui, state, page, pv.offline);
   ProfileBar(w, pv, actions);
-  // Offline every page but pass and play is locked and the pager holds there.
+  // Offline every page but pass and play is locked and the pager holds there; a locked tab still
+  // answers, with what its page needs.
   std::vector<Widgets::Tab> items;
   for (int i = 0; i < MenuPages::COUNT; ++i)
-    items.push_back({PAGE_NAMES[i], PAGE_ICONS[i], pv.enabled && (!pv.offline || i == MenuPages::PASS_AND_PLAY),
+    items.push_back({PAGE_NAMES[i], PAGE_ICONS[i], pv.enabled, pv.offline && i != MenuPages::PASS_AND_PLAY,
                      i == MenuPages::EVENTS && pv.eventsDotVisible});
   if (const int t = w.TabBar({0, st.Height() - tabs, st.Width(), tabs}, items, page); t >= 0) {
     AudioController::PlayUISFX(2);
-    ui.Pager().OnBtnPage(t);
+    const bool locked = items[static_cast<size_t>(t)].locked;
+    state.lockedPage = locked && t != pagerPage ? t : -1;
+    if (!locked) ui.Pager().OnBtnPage(t);
   }
   if (next >= 0) ui.Pager().Swipe(next);
 }

@@ -13,9 +13,16 @@ struct MenuActions {
   std::function<void(int roomId)> playComputer;
 };
 
+// What the menu pages remember between frames.
+struct MenuState {
+  // Offline a locked page's tab shows what that page needs without moving the pager (which holds
+  // on pass and play); -1 when no such page is up.
+  int lockedPage = -1;
+};
+
 // The main menu on the whole screen: the profile bar (picture, name, "LV" badge, league,
 // experience, coins), the page the pager is on, and the tab bar of the five pages. A page moves
 // by its tab or by a sideways swipe over the page.
-void DrawMenuPages(ui::Widgets& w, UIManager& ui, const MenuActions& actions);
+void DrawMenuPages(ui::Widgets& w, UIManager& ui, MenuState& state, const MenuActions& actions);
 
 }  // namespace orv::app

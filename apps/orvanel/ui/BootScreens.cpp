@@ -200,10 +200,15 @@ void DrawLoadingScreen(Widgets& w, float progress, const std::string& quote) {
   const float barY = below + w.LineHeight(Type::Heading) + st.Gap();
   w.ProgressBar({(st.Width() - width) * 0.5f, barY, width, st.S(14)}, progress, Palette::Primary);
   if (quote.empty()) return;
-  const float qw = std::min(st.Width() - 2 * st.Margin(), st.S(820));
+  const float maxW = std::min(st.Width() - 2 * st.Margin(), st.S(820)) - 2 * st.Pad();
+  const auto lines = w.Wrap(quote, maxW, Type::Body);
+  // The box hugs the saying.
+  float qw = 0;
+  for (const auto& l : lines) qw = std::max(qw, w.Canvas().MeasureText(l, st.Font(Type::Body)).x);
+  qw = std::min(maxW, qw + st.Pad());
   const float y = barY + st.S(14) + st.Margin() * 1.5f;
   const Rect box{(st.Width() - qw) * 0.5f - st.Pad(), y - st.Pad(), qw + 2 * st.Pad(),
-                 static_cast<float>(w.Wrap(quote, qw, Type::Body).size()) * w.LineHeight(Type::Body) + 2 * st.Pad()};
+                 static_cast<float>(lines.size()) * w.LineHeight(Type::Body) + 2 * st.Pad()};
   w.Panel(box, WithAlpha(Palette::Panel, 0.8f), false);
   w.Canvas().FillRoundedRect(box.x, box.y, st.S(5), box.h, st.S(2.5f), Palette::Gold);
   w.Paragraph(quote, (st.Width() - qw) * 0.5f, y, qw, Type::Body, Palette::TextDim, sdl::Align::Centre);

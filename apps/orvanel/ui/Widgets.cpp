@@ -300,11 +300,11 @@ int Widgets::TabBar(Rect r, const std::vector<Tab>& tabs, int current) {
       canvas_.FillRoundedRect(tr.x + style_.S(6), tr.y + style_.S(6), tr.w - style_.S(12), tr.h - style_.S(12),
                               style_.Radius(), Palette::Panel);
     }
-    const Rgba col = cur ? Palette::Gold : !t.enabled ? Palette::DisabledText : Palette::TextDim;
+    const Rgba col = cur ? Palette::Gold : !t.enabled || t.locked ? Palette::DisabledText : Palette::TextDim;
     const float iconSize = style_.S(cur ? 34 : 30);
     const Vector2 ic{tr.x + tr.w * 0.5f, tr.y + r.h * 0.36f};
     DrawIcon(t.icon, ic, iconSize, col);
-    if (!t.enabled && !cur) DrawIcon(Icon::Lock, {ic.x + iconSize * 0.55f, ic.y + iconSize * 0.3f}, iconSize * 0.45f, Palette::TextDim);
+    if ((!t.enabled || t.locked) && !cur) DrawIcon(Icon::Lock, {ic.x + iconSize * 0.55f, ic.y + iconSize * 0.3f}, iconSize * 0.45f, Palette::TextDim);
     if (t.dot) canvas_.FillCircle({ic.x + iconSize * 0.6f, ic.y - iconSize * 0.4f}, style_.S(6), Palette::Warning);
     // A narrow screen keeps the labels on one line by going a size down.
     Type type = Type::Small;

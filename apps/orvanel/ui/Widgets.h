@@ -87,7 +87,8 @@ class Widgets {
     std::string label;
     Icon icon;
     bool enabled = true;
-    bool dot = false;  // something new on that page
+    bool locked = false;  // drawn with a lock, yet clickable: its page says what it needs
+    bool dot = false;     // something new on that page
   };
   int TabBar(Rect r, const std::vector<Tab>& tabs, int current);
   // A text in a dark box at the given centre (toasts and notices).
