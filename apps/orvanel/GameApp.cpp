@@ -8,6 +8,7 @@
 
 #include "apps/orvanel/HudRenderer.h"
 #include "apps/orvanel/MenuPages.h"
+#include "apps/orvanel/ui/ToolkitTheme.h"
 #include "game/account/GameConfig.h"
 #include "game/account/LocalConfig.h"
 #include "game/account/PersistentConstants.h"
@@ -64,6 +65,7 @@ GameApp::~GameApp() {
 
 bool GameApp::Attach(sdl::GameLoop& loop) {
   loop_ = &loop;
+  ui::ApplyToolkitTheme();
   renderer_ = std::make_unique<sdl::TableRenderer>(loop.GetCanvas());
   pingUrl_ = LocalConfig::PingUrl();
   FollowGraphicsSetting();

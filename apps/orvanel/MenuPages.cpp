@@ -170,10 +170,11 @@ void RoomsPage(Widgets& w, Rect body, const MenuActions& actions) {
   const auto rooms = GameConfig::Instance().roomData;
   const auto list = rooms ? rooms->GetAllOnlineRoomDetailsList(OptionType::Vs) : std::vector<Room>{};
   const int level = PlayerStatsManager::Instance().CurrentLevel();
-  const int perRow = st.Portrait() ? 1 : 3;
+  // One column on a tall screen, else every room side by side (the catalogue has a handful).
+  const int perRow = st.Portrait() ? 1 : std::clamp(static_cast<int>(list.size()), 1, 4);
   const size_t shown = std::min<size_t>(list.size(), static_cast<size_t>(perRow) * (st.Portrait() ? 4 : 1));
   const float cw = (col.w - st.Pad() * static_cast<float>(perRow - 1)) / static_cast<float>(perRow);
-  const float ch = std::min(st.S(st.Portrait() ? 190 : 300), col.h);
+  const float ch = std::min(st.S(st.Portrait() ? 190 : 260), col.h);
   for (size_t i = 0; i < shown; ++i) {
     const Room& room = list[i];
     const int c = static_cast<int>(i) % perRow, rw = static_cast<int>(i) / perRow;
