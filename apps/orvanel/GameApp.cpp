@@ -334,7 +334,9 @@ void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
     DrawBoot(widgets);
   } else if (loading) {
     const float p = ui ? ui->Overlay().View().loadingProgress : screens_->Boot().LoadingBar();
-    ui::DrawLoadingScreen(widgets, p, ui ? ui->Overlay().View().quoteText : std::string());
+    // Before the menus first open this is still the start screen: its tip shows.
+    ui::DrawLoadingScreen(widgets, p, ui ? ui->Overlay().View().quoteText : std::string(),
+                          ui ? std::string() : screens_->Boot().View().tipText);
   }
   if (AudioController* music = screens_->Music(); music && music->Popup().visible) {
     const auto& p = music->Popup();

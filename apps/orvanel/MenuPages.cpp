@@ -47,7 +47,13 @@ void ProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions) {
   w.LevelBadge({avatar.x + r * 0.85f, avatar.y + r * 0.7f}, st.S(20), stats.CurrentLevel());
   const float x = avatar.x + r + st.S(26);
   float y = avatar.y - st.S(34);
-  const float nameW = w.Label(name, x, y, Type::Heading);
+  // The name gets what the title (landscape) or the coins (portrait) leave of the row.
+  const float quitW = st.S(96);
+  const float right = st.Width() - st.Margin();
+  const float titleW = w.Canvas().MeasureText("Orvanel Pool", st.Font(Type::Heading), true).x;
+  const float limit = st.Portrait() ? right - quitW - st.S(200) : (st.Width() - titleW) * 0.5f - st.Pad();
+  const float badgeW = pv.offline ? st.S(84) + st.Gap() : 0.0f;
+  const float nameW = w.Label(w.Fit(name, std::max(st.S(60), limit - x - badgeW), Type::Heading), x, y, Type::Heading);
   if (pv.offline) w.Badge({x + nameW + st.Gap(), y + st.S(4), st.S(84), st.S(28)}, "Offline", Palette::Warning);
   y += w.LineHeight(Type::Heading) - st.S(2);
   const std::string league = stats.CurrentRank();
@@ -58,8 +64,6 @@ void ProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions) {
   w.Label(std::to_string(stats.CurrentXP()) + " / " + std::to_string(stats.GetXPRequiredForNextLevelString()) + " XP",
           x + xpW + st.Gap(), y - st.S(3), Type::Caption, Palette::TextDim);
 
-  const float quitW = st.S(96);
-  const float right = st.Width() - st.Margin();
   const float bh = st.S(44);
   if (w.Button("Quit##quit", {right - quitW, (row - bh) * 0.5f, quitW, bh}, "Quit", ButtonKind::Quiet) && actions.quit)
     actions.quit();

@@ -55,7 +55,7 @@ std::vector<Shot> Shots() {
   v.step = BootStep::InternetUnavailable;
   v.internetUnavailableVisible = true;
   shots.push_back({"no_connection", v, false, false, {"No connection", "Retry", "Play Offline"}});
-  shots.push_back({"loading", {}, false, true, {"Loading...", "Practice makes"}});
+  shots.push_back({"loading", {}, false, true, {"Loading...", "Practice makes", "Tip: Chalk"}});
   return shots;
 }
 
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         SDL_RenderClear(renderer);
         ui::Widgets w(canvas, style, {}, memory, 10.0f);
         if (shot.loading)
-          ui::DrawLoadingScreen(w, 0.6f, "Practice makes perfect.\n- A pool hall saying");
+          ui::DrawLoadingScreen(w, 0.6f, "Practice makes perfect.\n- A pool hall saying", "Tip: Chalk up before a long shot.");
         else
           ui::DrawBootScreen(w, shot.view, 0.4f, state, actions);
         canvas.EndFrame();

@@ -117,6 +117,21 @@ TEST_F(WidgetsTest, WrappedLinesFitAndKeepLineBreaks) {
   EXPECT_EQ(w.Wrap("Supercalifragilistic", 10.0f, Type::Body), std::vector<std::string>{"Supercalifragilistic"});
 }
 
+TEST_F(WidgetsTest, FitCutsLongTextToTheWidthOnWholeLetters) {
+  Widgets w = Frame({}, false, false, false);
+  EXPECT_EQ(w.Fit("Ann", 500.0f, Type::Heading), "Ann");
+  const std::string name = "A very long player name \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
+  for (float width : {40.0f, 120.0f, 300.0f}) {
+    const std::string cut = w.Fit(name, width, Type::Heading);
+    EXPECT_LE(canvas_->MeasureText(cut, style_.Font(Type::Heading), true).x, width) << width;
+    ASSERT_GE(cut.size(), 3u);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+    // No letter is cut in half: the byte before the dots is not the lead byte of a two-byte letter.
+    const auto last = static_cast<unsigned char>(cut[cut.size() - 4 < cut.size() ? cut.size() - 4 : 0]);
+    EXPECT_FALSE(last == 0xC3) << width;
+  }
+}
+
 TEST(Initials, FromTheWordsOfTheName) {
   const std::pair<const char*, const char*> cases[] = {
       {"Ann Bo", "AB"}, {"ann", "A"}, {"  spaced   out  ", "SO"}, {"Player 1", "P1"}, {"", "?"}, {"   ", "?"},

@@ -191,7 +191,7 @@ void DrawBootScreen(Widgets& w, const BootView& view, float loadingBar, BootScre
   }
 }
 
-void DrawLoadingScreen(Widgets& w, float progress, const std::string& quote) {
+void DrawLoadingScreen(Widgets& w, float progress, const std::string& quote, const std::string& tip) {
   const Style& st = w.St();
   w.Backdrop();
   const float below = Brand(w, st.Height() * (st.Portrait() ? 0.24f : 0.26f)) + st.Margin();
@@ -199,6 +199,12 @@ void DrawLoadingScreen(Widgets& w, float progress, const std::string& quote) {
   w.Label("Loading...", st.Width() * 0.5f, below, Type::Heading, Palette::Text, sdl::Align::Centre);
   const float barY = below + w.LineHeight(Type::Heading) + st.Gap();
   w.ProgressBar({(st.Width() - width) * 0.5f, barY, width, st.S(14)}, progress, Palette::Primary);
+  if (!tip.empty()) {
+    const float tipW = std::min(st.Width() - 2 * st.Margin(), st.S(900));
+    const float lines = static_cast<float>(w.Wrap(tip, tipW, Type::Small).size());
+    w.Paragraph(tip, (st.Width() - tipW) * 0.5f, st.Height() - st.Margin() - lines * w.LineHeight(Type::Small), tipW,
+                Type::Small, Palette::Gold, sdl::Align::Centre);
+  }
   if (quote.empty()) return;
   const float maxW = std::min(st.Width() - 2 * st.Margin(), st.S(820)) - 2 * st.Pad();
   const auto lines = w.Wrap(quote, maxW, Type::Body);

@@ -28,7 +28,8 @@ void DrawLogo(Widgets& w, Vector2 centre, float size, float alpha = 1.0f);
 void DrawBootScreen(Widgets& w, const BootView& view, float loadingBar, BootScreenState& state,
                     const BootActions& actions);
 
-// The loading screen between scenes: the bar and a saying (lines split at '\n').
-void DrawLoadingScreen(Widgets& w, float progress, const std::string& quote);
+// The loading screen between scenes: the bar and a saying (lines split at '\n'); the start-up's
+// tip along the bottom while the menus load for the first time.
+void DrawLoadingScreen(Widgets& w, float progress, const std::string& quote, const std::string& tip = {});
 
 }  // namespace orv::app::ui

@@ -91,6 +91,21 @@ std::vector<std::string> Widgets::Wrap(std::string_view text, float width, Type 
   return lines;
 }
 
+std::string Widgets::Fit(std::string_view text, float width, Type type) {
+  const int px = style_.Font(type);
+  const bool bold = style_.Bold(type);
+  if (canvas_.MeasureText(text, px, bold).x <= width) return std::string(text);
+  std::string cut(text);
+  while (!cut.empty()) {
+    // Drop one whole letter: continuation bytes go with the byte that starts them.
+    size_t n = cut.size() - 1;
+    while (n > 0 && (static_cast<unsigned char>(cut[n]) & 0xC0) == 0x80) --n;
+    cut.resize(n);
+    if (canvas_.MeasureText(cut + "...", px, bold).x <= width) break;
+  }
+  return cut + "...";
+}
+
 float Widgets::Paragraph(std::string_view text, float x, float y, float width, Type type, Rgba c, sdl::Align align) {
   const float lh = LineHeight(type);
   const float ax = align == sdl::Align::Centre ? x + width * 0.5f : align == sdl::Align::Right ? x + width : x;

@@ -68,6 +68,8 @@ class Widgets {
   float Paragraph(std::string_view text, float x, float y, float width, Type type, sdl::Rgba c = Palette::Text,
                   sdl::Align align = sdl::Align::Left);
   std::vector<std::string> Wrap(std::string_view text, float width, Type type);
+  // The text cut to fit width with "..." at the end (whole UTF-8 letters kept); as it is if it fits.
+  std::string Fit(std::string_view text, float width, Type type);
 
   // A button with its pressed and disabled looks; true on the frame it is clicked.
   bool Button(std::string_view id, Rect r, std::string_view label, ButtonKind kind = ButtonKind::Primary,
