@@ -259,8 +259,13 @@ void GameApp::Draw(sdl::Canvas& canvas) {
   const auto& cam = loop_->Camera();
   const float dt = loop_->Clock().DeltaTime();
   UIManager* ui = screens_->UI();
+  // The menus, the start-up screens and the loading cover fill the screen: no table under them.
+  const bool fullScreenPage = !ui || ui->View().menuPagesVisible || ui->Overlay().View().loadingVisible;
   if (table_ && ui && ui->View().tableVisible) {
     table_->Draw(*renderer_, cam, dt, tableObjectsShown_);
+  } else if (fullScreenPage) {
+    SDL_SetRenderDrawColor(canvas.Renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(canvas.Renderer());
   } else {
     sdl::TableRenderer::Frame f;
     f.balls = menuTable_.get();
@@ -403,7 +408,7 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
   });
   MenuActions actions;
   actions.quit = [this] { quit_ = 0; };
-  actions.playComputer = [this, &ui](int roomId) {
+  actions.playComputer = [&ui](int roomId) {
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
     ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);
   };
