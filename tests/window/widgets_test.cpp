@@ -63,6 +63,21 @@ TEST_F(WidgetsTest, AClickIsAPressAndAReleaseOnTheSameEnabledButton) {
   }
 }
 
+TEST_F(WidgetsTest, NothingUnderAnOpenPopupAnswers) {
+  const Rect under{100, 100, 200, 60};
+  const Vector2 p{150, 120};
+  Widgets down = Frame(p, true, true, false);
+  down.SetBlocked(true);
+  down.Button("under", under, "Under");
+  down.SetBlocked(false);
+  Widgets up = Frame(p, false, false, true);
+  up.SetBlocked(true);
+  EXPECT_FALSE(up.Button("under", under, "Under"));
+  up.SetBlocked(false);
+  // The press began while the control was blocked: letting go over it later is no click either.
+  EXPECT_FALSE(Frame(p, false, false, true).Button("under", under, "Under"));
+}
+
 TEST_F(WidgetsTest, TwoButtonsDoNotShareAPress) {
   const Rect a{0, 0, 100, 50}, b{200, 0, 100, 50};
   Frame({50, 25}, true, true, false).Button("a", a, "A");

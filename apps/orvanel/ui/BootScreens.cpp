@@ -127,6 +127,7 @@ void DrawBootScreen(Widgets& w, const BootView& view, float loadingBar, BootScre
   const float below = Brand(w, brandY) + st.Pad();
   switch (view.step) {
     case BootStep::Agreement: {
+      w.SetBlocked(view.agreementTextVisible);
       const Rect a = MessagePanel(w, below, "Before you play",
                                   "Please read and accept the terms of use and the privacy policy to continue.", 2);
       if (w.Button("Read the agreement##eula", {a.x, a.y, a.w, st.ButtonHeight()}, "Read the agreement",
@@ -138,11 +139,16 @@ void DrawBootScreen(Widgets& w, const BootView& view, float loadingBar, BootScre
           actions.agree)
         actions.agree();
       if (view.agreementTextVisible) {
-        const Rect in = w.PopupFrame(st.S(760), st.S(520), 0.0f, "Terms of use");
-        w.Paragraph("Orvanel Pool is a game of skill played for fun. Coins have no cash value. Your name, level and "
-                    "results are stored on the game's server to keep your progress and to show leaderboards. You "
-                    "can play as a guest without giving any personal data.",
-                    in.x, in.y, in.w, Type::Body, Palette::TextDim);
+        w.SetBlocked(false);
+        static constexpr const char* TERMS =
+            "Orvanel Pool is a game of skill played for fun. Coins have no cash value. Your name, level and "
+            "results are stored on the game's server to keep your progress and to show leaderboards. You "
+            "can play as a guest without giving any personal data.";
+        // The frame fits the text: its width first, then the lines that width gives.
+        const float fw = std::min(st.S(760), st.Width() - 2 * st.Gap());
+        const float textH = static_cast<float>(w.Wrap(TERMS, fw - 2 * st.Pad(), Type::Body).size()) * w.LineHeight(Type::Body);
+        const Rect in = w.PopupFrame(fw, st.S(56) + textH + st.ButtonHeight() + st.Pad() * 4, 0.0f, "Terms of use");
+        w.Paragraph(TERMS, in.x, in.y, in.w, Type::Body, Palette::TextDim);
         if (w.Button("Accept##agreepopup", {in.x, in.Bottom() - st.ButtonHeight(), in.w, st.ButtonHeight()},
                      "Accept and continue", ButtonKind::Primary, static_cast<bool>(actions.agree)) &&
             actions.agree)
@@ -151,6 +157,14 @@ void DrawBootScreen(Widgets& w, const BootView& view, float loadingBar, BootScre
       break;
     }
     case BootStep::LoginScreen: {
+      // The start-up may ask for the popup itself; once shown, Cancel closes it for good.
+      if (view.socialPromptVisible && !state.promptTaken) {
+        state.promptTaken = true;
+        state.socialOpen = true;
+        state.socialOpenedAt = w.Now();
+      }
+      const bool popup = state.socialOpen;
+      w.SetBlocked(popup);
       const Rect a = MessagePanel(w, below, "Choose how to play", "A guest keeps progress on this device; signing in keeps it everywhere.", 2);
       if (w.Button("Play as Guest##guest", {a.x, a.y, a.w, st.ButtonHeight()}, "Play as Guest", ButtonKind::Secondary,
                    static_cast<bool>(actions.guest)) &&
@@ -161,7 +175,10 @@ void DrawBootScreen(Widgets& w, const BootView& view, float loadingBar, BootScre
         state.socialOpen = true;
         state.socialOpenedAt = w.Now();
       }
-      if (state.socialOpen || view.socialPromptVisible) SocialPopup(w, state, actions);
+      if (popup) {
+        w.SetBlocked(false);
+        SocialPopup(w, state, actions);
+      }
       break;
     }
     case BootStep::UpdateRequired: {

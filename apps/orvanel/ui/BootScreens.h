@@ -17,6 +17,7 @@ struct BootActions {
 struct BootScreenState {
   bool socialOpen = false;
   float socialOpenedAt = 0.0f;
+  bool promptTaken = false;  // the start-up's own request for the popup was answered once
   std::string name, password;
 };
 

@@ -118,6 +118,10 @@ float Widgets::Paragraph(std::string_view text, float x, float y, float width, T
 }
 
 bool Widgets::Hit(std::string_view id, Rect r, bool enabled, bool& down) {
+  if (blocked_) {
+    down = false;
+    return false;
+  }
   const bool inside = r.Contains(pointer_.pixel);
   if (enabled && pointer_.pressed && inside) memory_.active = std::string(id);
   const bool mine = memory_.active == id;

@@ -55,6 +55,8 @@ class Widgets {
   float Now() const { return now_; }
   void SetTextEditor(TextEditor editor) { editor_ = std::move(editor); }
   const std::string& EditingField() const { return memory_.editing; }
+  // While blocked (a popup is open over what is drawn next) no control answers the pointer.
+  void SetBlocked(bool blocked) { blocked_ = blocked; }
 
   // The full-screen backdrop: a vertical gradient with a soft glow.
   void Backdrop();
@@ -116,6 +118,7 @@ class Widgets {
   WidgetMemory& memory_;
   float now_;
   TextEditor editor_;
+  bool blocked_ = false;
 };
 
 // "Ann Bo" -> "AB", "ann" -> "A"; "?" for an empty name.
