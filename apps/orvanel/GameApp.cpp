@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/orvanel/HudRenderer.h"
+#include "apps/orvanel/MenuPages.h"
+#include "apps/orvanel/ui/ToolkitTheme.h"
 #include "game/account/GameConfig.h"
 #include "game/account/LocalConfig.h"
 #include "game/account/PersistentConstants.h"
@@ -103,6 +105,7 @@ GameApp::~GameApp() {
 
 bool GameApp::Attach(sdl::GameLoop& loop) {
   loop_ = &loop;
+  ui::ApplyToolkitTheme();
   renderer_ = std::make_unique<sdl::TableRenderer>(loop.GetCanvas());
   pingUrl_ = LocalConfig::PingUrl();
   FollowGraphicsSetting();
@@ -318,8 +321,13 @@ void GameApp::Draw(sdl::Canvas& canvas) {
   const auto& cam = loop_->Camera();
   const float dt = loop_->Clock().DeltaTime();
   UIManager* ui = screens_->UI();
+  // The menus, the start-up screens and the loading cover fill the screen: no table under them.
+  const bool fullScreenPage = !ui || ui->View().menuPagesVisible || ui->Overlay().View().loadingVisible;
   if (table_ && ui && ui->View().tableVisible) {
     table_->Draw(*renderer_, cam, dt, tableObjectsShown_);
+  } else if (fullScreenPage) {
+    SDL_SetRenderDrawColor(canvas.Renderer(), 0, 0, 0, 255);
+    SDL_RenderClear(canvas.Renderer());
   } else {
     sdl::TableRenderer::Frame f;
     f.balls = menuTable_.get();
@@ -334,13 +342,16 @@ void GameApp::Draw(sdl::Canvas& canvas) {
   if (ui && !ui->Overlay().View().loadingVisible) {
     const UIView& v = ui->View();
     if (v.singlePage == PageType::HUDScreen && ui->Hud() && table_) DrawHud(canvas, *ui);
-    if (v.menuPagesVisible) DrawMenus(*ui);
+    if (v.menuPagesVisible) {
+      const ui::Style style(cam.ScreenWidth(), cam.ScreenHeight());
+      ui::Widgets w(canvas, style, MenuPointer(), widgets_, static_cast<float>(loop_->Clock().Now()));
+      DrawMenus(w, *ui);
+    }
     if (ui->Popups().Current() == PopupType::PauseScreen && ui->Pause()) DrawPausePage(*ui);
     if (v.singlePage == PageType::GameOverScreen && ui->Results()) DrawResults(*ui);
     if (v.tutorialPageVisible && ui->TutorialPage()) DrawTutorial(*ui);
   }
   DrawOverlay(canvas, ui);
-  if (!ui && online_) bootPanels_.Draw(screens_->Boot());
 }
 
 void GameApp::DrawHud(sdl::Canvas& canvas, UIManager& ui) {
@@ -380,96 +391,90 @@ void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
   const HudLayout l(cam);
   if (ui && ui->Overlay().Banners().IsShowing()) r.DrawBanner(l, ui->Overlay().Banners().Current());
   if (ui && ui->Overlay().View().networkNoticeVisible) r.DrawNetworkNotice(l, ui->Overlay().View().networkNoticeText);
+  const ui::Style style(w, h);
+  ui::Widgets widgets(canvas, style, MenuPointer(), widgets_, static_cast<float>(loop_->Clock().Now()));
+  widgets.SetTextEditor([this](const std::string& id, ui::Rect rect, std::string& text, size_t max, bool secret) {
+    return EditText(id, rect, text, max, secret);
+  });
+  const bool loading = !ui || ui->Overlay().View().loadingVisible;
+  if (!ui && screens_->Boot().View().step != BootStep::LoadingMenus && screens_->Boot().View().step != BootStep::Done) {
+    DrawBoot(widgets);
+  } else if (loading) {
+    const float p = ui ? ui->Overlay().View().loadingProgress : screens_->Boot().LoadingBar();
+    // Before the menus first open this is still the start screen: its tip shows.
+    ui::DrawLoadingScreen(widgets, p, ui ? ui->Overlay().View().quoteText : std::string(),
+                          ui ? std::string() : screens_->Boot().View().tipText);
+  }
   if (AudioController* music = screens_->Music(); music && music->Popup().visible) {
     const auto& p = music->Popup();
     const std::string line = p.songName + " - " + p.artistName;
-    r.DrawBoxedText(l.musicLine, line, 16, sdl::Rgba{230, 230, 230, 255});
-  }
-  const bool loading = !ui || ui->Overlay().View().loadingVisible;
-  if (loading) {
-    canvas.FillRect(0, 0, w, h, sdl::Rgba{8, 12, 18, 240});
-    canvas.Text("Loading...", w * 0.5f, h * 0.38f, 32, sdl::Rgba{255, 255, 255, 255}, sdl::Align::Centre, true);
-    const float p = ui ? ui->Overlay().View().loadingProgress : screens_->Boot().LoadingBar();
-    canvas.FillRoundedRect(w * 0.3f, h * 0.5f, w * 0.4f, 14.0f, 7.0f, sdl::Rgba{50, 50, 60, 255});
-    canvas.FillRoundedRect(w * 0.3f, h * 0.5f, std::max(14.0f, w * 0.4f * p), 14.0f, 7.0f, sdl::Rgba{70, 200, 120, 255});
-    if (ui) {
-      const std::string& q = ui->Overlay().View().quoteText;
-      size_t start = 0;
-      float y = h * 0.58f;
-      while (start < q.size()) {
-        const size_t nl = q.find('\n', start);
-        canvas.Text(q.substr(start, nl == std::string::npos ? std::string::npos : nl - start), w * 0.5f, y, 18,
-                    sdl::Rgba{200, 200, 200, 255}, sdl::Align::Centre);
-        y += 26.0f;
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-      }
-    }
+    // Over the menus the song's line sits above the tab bar, out of the tabs' way.
+    if (ui && ui->View().menuPagesVisible && !loading)
+      widgets.Toast({w * 0.5f, h - style.TabBarHeight() - style.S(36)}, line);
+    else
+      r.DrawBoxedText(l.musicLine, line, 16, sdl::Rgba{230, 230, 230, 255});
   }
   if (ui && ui->Overlay().View().toastVisible) {
-    r.DrawBoxedText(ui->Overlay().View().toastAtTop ? l.toastTop : l.toastBottom, ui->Overlay().View().toastText, 20,
-                    sdl::Rgba{255, 255, 255, 255});
+    const HudRect& t = ui->Overlay().View().toastAtTop ? l.toastTop : l.toastBottom;
+    widgets.Toast({t.x + t.w * 0.5f, t.y + t.h * 0.5f}, ui->Overlay().View().toastText);
   }
 }
 
-void GameApp::DrawMenus(UIManager& ui) {
-  BeginCentred("##menus", 580, 400);
-  sdl::ui::CentredText("Orvanel Pool");
-  const PagerView& pv = ui.Pager().View();
-  if (pv.offline) sdl::ui::TextColoured("Offline: sign in to play online", 0.7f, 0.7f, 0.7f);
-  ImGui::Separator();
-  // The pager: offline every page but pass and play is greyed and the pager holds there.
-  const char* pages[MenuPages::COUNT] = {"Leaderboards", "Store", "Rooms", "Events", "Pass and Play"};
-  for (int i = 0; i < MenuPages::COUNT; ++i) {
-    if (i > 0) ImGui::SameLine();
-    const bool off = !pv.enabled || (pv.offline && i != MenuPages::PASS_AND_PLAY);
-    if (off) ImGui::BeginDisabled();
-    // The button's handler may change the view: what was pushed is decided once.
-    const bool current = i == pv.currentPage;
-    if (current) ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.16f, 0.62f, 0.40f, 1.0f));
-    if (sdl::ui::Button(std::string(pages[i]) + "##page" + std::to_string(i))) {
-      AudioController::PlayUISFX(2);
-      ui.Pager().OnBtnPage(i);
-    }
-    if (current) ImGui::PopStyleColor();
-    if (off) ImGui::EndDisabled();
-  }
-  ImGui::Separator();
-  if (pv.currentPage == MenuPages::PASS_AND_PLAY && ui.PassNPlay()) {
-    PassNPlayController& p = *ui.PassNPlay();
-    const PassNPlayView& v = p.View();
-    sdl::ui::Text("Pass and Play");
-    std::string n1 = v.player1Name, n2 = v.player2Name;
-    if (sdl::ui::InputText("##name1", n1, 24)) p.Player1NameChanged(n1);
-    const bool editing1 = ImGui::IsItemActive();
-    if (sdl::ui::InputText("##name2", n2, 24)) p.Player2NameChanged(n2);
-    const bool editing2 = ImGui::IsItemActive();
-    p.SetEditingField(editing1 ? 0 : editing2 ? 1 : -1);
-    const auto rooms = GameConfig::Instance().roomData;
-    sdl::ui::Text("Entry " + std::to_string(rooms ? rooms->PracticeFee() : 0) + " Chips    Wallet " +
-                  std::to_string(InventoryManagementSystem::Instance().Chips()) + " Chips");
-    const bool playOff = !v.playInteractable;  // pressing PLAY switches it off
-    if (playOff) ImGui::BeginDisabled();
-    if (sdl::ui::Button("PLAY##pnp", 220, 50)) p.OnBtnPassNPlay();
-    if (playOff) ImGui::EndDisabled();
-  } else if (pv.currentPage == MenuPages::STORE && !pv.storeText.empty()) {
-    sdl::ui::Text("Store");
-    sdl::ui::Text("Wallet " + std::to_string(InventoryManagementSystem::Instance().Chips()) + " Chips");
-    sdl::ui::WrappedText(pv.storeText);
-    if (pv.backPage >= 0) {
-      ImGui::Spacing();
-      if (sdl::ui::Button(std::string("Back to ") + pages[pv.backPage] + "##storeback", 260, 48)) {
-        AudioController::PlayUISFX(2);
-        ui.Pager().OnBtnBack();
-      }
-    }
-  } else {
-    sdl::ui::Text(std::string(pages[std::clamp(pv.currentPage, 0, MenuPages::COUNT - 1)]));
-    sdl::ui::TextColoured("Needs an online account", 0.7f, 0.7f, 0.7f);
-  }
-  ImGui::SetCursorPosY(400.0f - 60.0f);
-  if (sdl::ui::Button("Quit##quit", 140, 44)) quit_ = 0;
+ui::PointerState GameApp::MenuPointer() const {
+  const sdl::SdlPointer& p = loop_->Pointer();
+  return {p.Pixel(), p.RawPressed(), p.RawHeld(), p.RawReleased()};
+}
+
+bool GameApp::EditText(const std::string& id, ui::Rect r, std::string& text, size_t maxLength, bool secret) {
+  // The toolkit's field without its frame, over the styled one, its text at the style's size.
+  const float fontScale = static_cast<float>(ui::Style(loop_->Camera().ScreenWidth(), loop_->Camera().ScreenHeight()).Font(ui::Type::Body)) / 20.0f;
+  ImGui::SetNextWindowPos(ImVec2(r.x, r.y));
+  ImGui::SetNextWindowSize(ImVec2(r.w, r.h));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(r.h * 0.3f, std::max(0.0f, (r.h - 20.0f * fontScale) * 0.5f)));
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImVec4(1, 1, 1, 0.04f));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImVec4(1, 1, 1, 0.06f));
+  ImGui::Begin(("##field" + id).c_str(), nullptr, FIXED | ImGuiWindowFlags_NoBackground);
+  ImGui::SetWindowFontScale(fontScale);
+  ImGui::SetNextItemWidth(r.w);
+  const bool changed = sdl::ui::InputText(id, text, maxLength, secret);
+  if (ImGui::IsItemActive())
+    widgets_.editing = id;
+  else if (widgets_.editing == id)
+    widgets_.editing.clear();
   ImGui::End();
+  ImGui::PopStyleColor(3);
+  ImGui::PopStyleVar(3);
+  return changed;
+}
+
+void GameApp::DrawBoot(ui::Widgets& w) {
+  BootstrapController& b = screens_->Boot();
+  ui::BootActions a;
+  a.agree = [&b] { b.BtnContinue(); };
+  a.readAgreement = [&b] { b.BtnEula(); };
+  a.guest = [&b] { b.PlayAsGuest(); };
+  a.social = [&b](const std::string& name, const std::string& password) { b.PlayViaSocialnet(name, password); };
+  a.update = [&b] { b.OnBtnUpdate(); };
+  a.quit = [&b] { b.OnBtnQuit(); };
+  a.retry = [&b] { b.OnBtnContinue(); };
+  a.playOffline = [&b] { b.OnBtnPlayOffline(); };
+  ui::DrawBootScreen(w, b.View(), b.LoadingBar(), boot_, a);
+}
+
+void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
+  w.SetTextEditor([this](const std::string& id, ui::Rect r, std::string& text, size_t max, bool secret) {
+    return EditText(id, r, text, max, secret);
+  });
+  MenuActions actions;
+  actions.quit = [this] { quit_ = 0; };
+  actions.playComputer = [&ui](int roomId) {
+    const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
+    ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);
+  };
+  DrawMenuPages(w, ui, menuState_, actions);
 }
 
 void GameApp::DrawPausePage(UIManager& ui) {

@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "apps/orvanel/BootPanels.h"
+#include "apps/orvanel/MenuPages.h"
 #include "apps/orvanel/Options.h"
 #include "apps/orvanel/TableScene.h"
+#include "apps/orvanel/ui/BootScreens.h"
+#include "apps/orvanel/ui/Widgets.h"
 #include "game/online/ComputerMatchOnline.h"
 #include "game/screens/GameScreens.h"
 #include "game/account/VantorelRequest.h"
@@ -63,7 +65,12 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   bool StartOnline();
   void DrawHud(sdl::Canvas& canvas, UIManager& ui);
   void DrawOverlay(sdl::Canvas& canvas, UIManager* ui);
-  void DrawMenus(UIManager& ui);
+  void DrawMenus(ui::Widgets& w, UIManager& ui);
+  void DrawBoot(ui::Widgets& w);
+  // The menus' controls for this frame, on the loop's pointer.
+  ui::PointerState MenuPointer() const;
+  // Typed text goes through the toolkit's field laid over the styled one.
+  bool EditText(const std::string& id, ui::Rect r, std::string& text, size_t maxLength, bool secret);
   void DrawPausePage(UIManager& ui);
   void DrawResults(UIManager& ui);
   void DrawTutorial(UIManager& ui);
@@ -82,7 +89,6 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
 #ifdef ORVANEL_HAVE_PICTURE_DECODER
   SdlImageDecoder pictures_;
 #endif
-  BootPanels bootPanels_;
   bool online_ = false;
   std::unique_ptr<sdl::TableRenderer> renderer_;
   std::unique_ptr<BallManager> menuTable_;  // the racked table behind the menus
@@ -95,6 +101,9 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   std::optional<int> quit_;
   int graphics_ = -1;  // the graphics setting the renderer follows; -1 before the first frame
   unsigned long long tableSizeHandle_ = 0;
+  ui::WidgetMemory widgets_;
+  ui::BootScreenState boot_;
+  MenuState menuState_;
 };
 
 }  // namespace orv::app

@@ -33,13 +33,13 @@ bool Slider(std::string_view label, float& value) {
   return ImGui::SliderFloat(s.c_str(), &value, 0.0f, 1.0f, "%.2f");
 }
 
-bool InputText(std::string_view label, std::string& text, size_t maxLength) {
+bool InputText(std::string_view label, std::string& text, size_t maxLength, bool secret) {
   const std::string s(label);
   VisibleTexts().Record(s.substr(0, s.find("##")));
-  VisibleTexts().Record(text);
+  if (!secret) VisibleTexts().Record(text);
   std::vector<char> buf(maxLength + 1, '\0');
   text.copy(buf.data(), std::min(text.size(), maxLength));
-  if (!ImGui::InputText(s.c_str(), buf.data(), buf.size())) return false;
+  if (!ImGui::InputText(s.c_str(), buf.data(), buf.size(), secret ? ImGuiInputTextFlags_Password : 0)) return false;
   text = buf.data();
   return true;
 }

@@ -14,8 +14,9 @@ void TextColoured(std::string_view text, float r, float g, float b);
 bool Button(std::string_view label, float width = 0.0f, float height = 0.0f);
 // A slider for a value 0..1; true when changed.
 bool Slider(std::string_view label, float& value);
-// A one-line text field; true when the text changed.
-bool InputText(std::string_view label, std::string& text, size_t maxLength);
+// A one-line text field; true when the text changed. A secret field shows dots and its text is
+// not recorded.
+bool InputText(std::string_view label, std::string& text, size_t maxLength, bool secret = false);
 // A text centred in the current window.
 void CentredText(std::string_view text);
 // A text broken into lines at the current window's width.

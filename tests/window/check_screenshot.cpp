@@ -1,6 +1,6 @@
 // Checks a screenshot of the game at 1280x720 against what the table should show.
 //   check_screenshot cloth PNG          the table area is mostly cloth
-//   check_screenshot menus PNG          the table shows around the menus
+//   check_screenshot menus PNG          the menus cover the screen: the tab bar along the bottom, no cloth
 //   check_screenshot break BEFORE AFTER  the rack of BEFORE has been broken up in AFTER
 #include <cmath>
 #include <cstdio>
@@ -66,11 +66,22 @@ int main(int argc, char** argv) {
                                -sdl::TableGeometry::HALF_X + 0.08f, sdl::TableGeometry::HALF_Z - 0.08f);
     const long area = static_cast<long>(cloth.x1 - cloth.x0) * (cloth.y1 - cloth.y0);
     auto clothShare = [&](const RgbImage& img) { return static_cast<double>(Count(img, cloth, IsCloth)) / static_cast<double>(area); };
-    if (mode == "cloth" || mode == "menus") {
-      // Over the menus a panel covers part of the table.
-      const double share = clothShare(first), need = mode == "cloth" ? 0.6 : 0.3;
+    if (mode == "cloth") {
+      const double share = clothShare(first);
       std::printf("cloth covers %.1f%% of the table area\n", share * 100.0);
-      return share > need ? 0 : 1;
+      return share > 0.6 ? 0 : 1;
+    }
+    if (mode == "menus") {
+      // The menus' pages are full-screen: the table does not show through, and the tab bar (the
+      // menus' bar colour, 10 20 40) runs along the bottom.
+      const double share = clothShare(first);
+      const Box tabs{0, first.height - first.height / 14, first.width, first.height};
+      const long tabArea = static_cast<long>(tabs.x1 - tabs.x0) * (tabs.y1 - tabs.y0);
+      const double bar = static_cast<double>(Count(first, tabs, [](const uint8_t* p) {
+                           return Distance(p, sdl::Rgba{10, 20, 40, 255}) < 30;
+                         })) / static_cast<double>(tabArea);
+      std::printf("cloth covers %.1f%% of the table area; the bar colour %.1f%% of the tab bar\n", share * 100.0, bar * 100.0);
+      return share < 0.05 && bar > 0.5 ? 0 : 1;
     }
     if (mode == "break" && argc == 4) {
       const RgbImage after = orv::testing::ReadPngFile(argv[3]);

@@ -2,8 +2,8 @@
 # Runs one window test of the game on a virtual display.
 #   run_under_xvfb.sh GAME CHECKER RESPONDER SCRIPT|- [--ping open|closed] [--check MODE PNG...]
 #                     [--output REGEX] [--seeder SEEDER --setting TYPE KEY VALUE...]
-#                     [--exit CODE] [--stderr REGEX] -- [GAME ARGS...]
-# In SCRIPT, @OUT@ stands for the test's scratch folder; "-" runs without a script. SEEDER
+#                     [--exit CODE] [--stderr REGEX] [--keep DIR] -- [GAME ARGS...]
+# In SCRIPT, @OUT@ stands for the test's scratch folder (--keep copies its screenshots to DIR); "-" runs without a script. SEEDER
 # (tests/window/seed_settings) writes each --setting into the game's settings.db before it
 # starts. The game must exit with CODE (0 unless --exit says otherwise); --stderr checks what it
 # wrote to standard error. RESPONDER
@@ -23,6 +23,7 @@ seeder=
 settings=()
 expectedExit=0
 stderrRegex=
+keep=
 while [[ $# -gt 0 && $1 != -- ]]; do
   if [[ $1 == --seeder && $# -ge 2 ]]; then
     seeder=$2
@@ -36,6 +37,11 @@ while [[ $# -gt 0 && $1 != -- ]]; do
   fi
   if [[ $1 == --exit && $# -ge 2 ]]; then
     expectedExit=$2
+    shift 2
+    continue
+  fi
+  if [[ $1 == --keep && $# -ge 2 ]]; then
+    keep=$2
     shift 2
     continue
   fi
@@ -60,6 +66,9 @@ cleanup() {
   if [[ -n $responderPid ]]; then
     kill "$responderPid" 2>/dev/null
     wait "$responderPid" 2>/dev/null
+  fi
+  if [[ -n $keep ]]; then
+    mkdir -p "$keep" && cp -f "$out"/*.png "$keep"/ 2>/dev/null
   fi
   rm -rf "$out"
 }
@@ -93,7 +102,7 @@ export SDL_AUDIODRIVER=dummy
 # The game's own exit code is written to a file: xvfb-run's exit code also reports its clean-up
 # of the display's temporary folder, which can fail (exit 5) after a game that quit at once.
 rm -f "$out/exit-code"
-xvfb-run -a -s "-screen 0 1280x720x24" sh -c '"$@"; echo $? > "$0"' "$out/exit-code" \
+xvfb-run -a -s "-screen 0 2560x1440x24" sh -c '"$@"; echo $? > "$0"' "$out/exit-code" \
   "$game" --data-dir "$out/data" "${scriptArgs[@]}" "$@" 2>"$out/stderr.txt" | tee "$out/stdout.txt"
 xvfbRc=${PIPESTATUS[0]}
 if [[ ! -s $out/exit-code ]]; then

@@ -1,0 +1,28 @@
+#pragma once
+#include <functional>
+
+#include "apps/orvanel/ui/Widgets.h"
+#include "game/screens/UIManager.h"
+
+namespace orv::app {
+
+// What the menu pages ask of the game window.
+struct MenuActions {
+  std::function<void()> quit;
+  // A match against the computer in the room with this id.
+  std::function<void(int roomId)> playComputer;
+};
+
+// What the menu pages remember between frames.
+struct MenuState {
+  // Offline a locked page's tab shows what that page needs without moving the pager (which holds
+  // on pass and play); -1 when no such page is up.
+  int lockedPage = -1;
+};
+
+// The main menu on the whole screen: the profile bar (picture, name, "LV" badge, league,
+// experience, coins), the page the pager is on, and the tab bar of the five pages. A page moves
+// by its tab or by a sideways swipe over the page.
+void DrawMenuPages(ui::Widgets& w, UIManager& ui, MenuState& state, const MenuActions& actions);
+
+}  // namespace orv::app
