@@ -1,4 +1,5 @@
 #include "backend/Tickets.h"
+#include "storage/Base64.h"
 
 #include <fcntl.h>
 #include <openssl/core_names.h>
@@ -15,20 +16,6 @@
 #include <unordered_set>
 
 namespace orv::server {
-namespace {
-
-std::string hex(const unsigned char* p, std::size_t n) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  out.reserve(2 * n);
-  for (std::size_t i = 0; i < n; ++i) {
-    out.push_back(digits[p[i] >> 4]);
-    out.push_back(digits[p[i] & 15]);
-  }
-  return out;
-}
-
-}  // namespace
 
 TicketSigner::TicketSigner(std::string secret) {
   static std::atomic<std::uint64_t> signers{0};
@@ -53,7 +40,7 @@ TicketSigner TicketSigner::fromFile(const std::filesystem::path& file) {
       ::close(fd);
       throw std::runtime_error("no random bytes for the ticket secret");
     }
-    const std::string text = hex(raw, sizeof raw) + "\n";
+    const std::string text = hexEncode(raw, sizeof raw) + "\n";
     const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
     if (!ok) throw std::runtime_error("cannot write " + file.string());
@@ -74,7 +61,7 @@ std::string TicketSigner::sign(const std::string& payload) const {
   if (!ctx || EVP_MAC_update(ctx.get(), reinterpret_cast<const unsigned char*>(payload.data()), payload.size()) != 1 ||
       EVP_MAC_final(ctx.get(), mac, &len, sizeof mac) != 1)
     throw std::runtime_error("HMAC failed");
-  return hex(mac, len);
+  return hexEncode(mac, len);
 }
 
 std::string TicketSigner::issue(const std::string& playerId, std::int64_t expiresAt) const {

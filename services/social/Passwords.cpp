@@ -1,4 +1,5 @@
 #include "social/Passwords.h"
+#include "storage/Base64.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -10,17 +11,6 @@
 
 namespace orv::server::social {
 namespace {
-
-std::string hex(const unsigned char* p, std::size_t n) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  out.reserve(2 * n);
-  for (std::size_t i = 0; i < n; ++i) {
-    out.push_back(digits[p[i] >> 4]);
-    out.push_back(digits[p[i] & 15]);
-  }
-  return out;
-}
 
 bool unhex(const std::string& s, std::vector<unsigned char>& out) {
   if (s.size() % 2 != 0) return false;
@@ -47,8 +37,8 @@ std::string hashPassword(const std::string& password, int iterations) {
   std::vector<unsigned char> salt(16);
   if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) throw std::runtime_error("no random bytes");
   const auto key = derive(password, salt, iterations);
-  return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + hex(salt.data(), salt.size()) + "$" +
-         hex(key.data(), key.size());
+  return "pbkdf2-sha256$" + std::to_string(iterations) + "$" + hexEncode(salt.data(), salt.size()) + "$" +
+         hexEncode(key.data(), key.size());
 }
 
 bool verifyPassword(const std::string& password, const std::string& stored) {
@@ -72,14 +62,14 @@ bool verifyPassword(const std::string& password, const std::string& stored) {
 std::string randomToken() {
   unsigned char raw[32];
   if (RAND_bytes(raw, sizeof raw) != 1) throw std::runtime_error("no random bytes");
-  return hex(raw, sizeof raw);
+  return hexEncode(raw, sizeof raw);
 }
 
 std::string sha256Hex(const std::string& text) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   if (EVP_Digest(text.data(), text.size(), md, &len, EVP_sha256(), nullptr) != 1) throw std::runtime_error("SHA-256 failed");
-  return hex(md, len);
+  return hexEncode(md, len);
 }
 
 }  // namespace orv::server::social

@@ -1,7 +1,6 @@
 #include "social/SocialStore.h"
 
-#include <chrono>
-#include <thread>
+#include "storage/Transaction.h"
 
 namespace orv::server::social {
 namespace {
@@ -44,21 +43,7 @@ CREATE INDEX social_tokens_user ON social_tokens(user_id);
 
 template <class Fn>
 auto SocialStore::transact(Fn&& fn) -> decltype(fn()) {
-  for (int attempt = 0;; ++attempt) {
-    try {
-      db_->begin(true);
-      auto result = fn();
-      db_->commit();
-      return result;
-    } catch (const DatabaseError& e) {
-      db_->rollback();
-      if (!e.retryable || attempt >= 4) throw;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5 << attempt));
-    } catch (...) {
-      db_->rollback();
-      throw;
-    }
-  }
+  return inTransaction(*db_, true, std::forward<Fn>(fn));
 }
 
 AddStatus SocialStore::addUser(const SocialUser& user, const std::string& passwordHash,

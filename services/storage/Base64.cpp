@@ -26,4 +26,15 @@ std::optional<std::string> base64Decode(std::string_view text) {
   return out;
 }
 
+std::string hexEncode(const unsigned char* bytes, std::size_t n) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  out.reserve(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    out.push_back(digits[bytes[i] >> 4]);
+    out.push_back(digits[bytes[i] & 15]);
+  }
+  return out;
+}
+
 }  // namespace orv::server

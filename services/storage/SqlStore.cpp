@@ -4,32 +4,13 @@
 #include <thread>
 
 #include "storage/Base64.h"
+#include "storage/Transaction.h"
 
 namespace orv::server {
 
 template <class Fn>
 auto SqlStore::transact(bool write, Fn&& fn) -> decltype(fn()) {
-  for (int attempt = 0;; ++attempt) {
-    try {
-      db_->begin(write);
-      if constexpr (std::is_void_v<decltype(fn())>) {
-        fn();
-        db_->commit();
-        return;
-      } else {
-        auto result = fn();
-        db_->commit();
-        return result;
-      }
-    } catch (const DatabaseError& e) {
-      db_->rollback();
-      if (!e.retryable || attempt >= 4) throw;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5 << attempt));
-    } catch (...) {
-      db_->rollback();
-      throw;
-    }
-  }
+  return inTransaction(*db_, write, std::forward<Fn>(fn));
 }
 
 void SqlStore::touchLogin(const std::string& playerId, const std::string& country, std::int64_t now) {
