@@ -1,5 +1,4 @@
 #include "backend/Tickets.h"
-#include "storage/Base64.h"
 
 #include <fcntl.h>
 #include <openssl/core_names.h>
@@ -14,6 +13,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <unordered_set>
+
+#include "storage/Base64.h"
 
 namespace orv::server {
 

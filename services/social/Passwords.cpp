@@ -1,5 +1,4 @@
 #include "social/Passwords.h"
-#include "storage/Base64.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -8,6 +7,8 @@
 #include <charconv>
 #include <stdexcept>
 #include <vector>
+
+#include "storage/Base64.h"
 
 namespace orv::server::social {
 namespace {
