@@ -11,6 +11,7 @@
 
 #include "backend/Defaults.h"
 #include "http/HttpServer.h"
+#include "realtime/RealtimeService.h"
 #include "server/ServerOptions.h"
 #include "storage/Migrations.h"
 #include "storage/OpenStore.h"
@@ -58,41 +59,64 @@ tcp::endpoint parseListen(const std::string& text) {
 
 }  // namespace
 
-int runServer(const ServerOptions& o) {
+int runServer(const ServerOptions& o, Services which) {
   const auto dataDir = prepareDataDir(o);
-  const auto dbUrl = o.resolvedDb();
   const Clock clock(o.clockOffset);
   if (o.clockOffset != 0) spdlog::warn("the clock is offset by {} s (a test setting)", o.clockOffset);
+  const auto secretPath = o.secretFile.empty() ? dataDir / "ticket-secret" : std::filesystem::path(o.secretFile);
+  const auto signer = TicketSigner::fromFile(secretPath);
 
-  {
-    auto db = openDatabase(dbUrl);
-    const int applied = applyMigrations(*db, clock.now());
-    spdlog::info("database {}: schema version {} ({} migrations applied now)", redactedUrl(dbUrl),
-                 latestSchemaVersion(), applied);
-    // Migration 1 made the tables just now: a fresh database gets the defaults.
-    if (applied > 0 && applied == latestSchemaVersion()) {
-      SqlStore store(std::move(db));
-      loadDefaults(store, DefaultSources::builtIn(), clock.now());
-      spdlog::info("fresh database: default title data, content files and news loaded");
+  // The backend's storage is opened only when the backend runs: realtime alone needs no database.
+  std::unique_ptr<WorkerPool<Store>> pool;
+  std::unique_ptr<Backend> backend;
+  if (which.backend) {
+    const auto dbUrl = o.resolvedDb();
+    {
+      auto db = openDatabase(dbUrl);
+      const int applied = applyMigrations(*db, clock.now());
+      spdlog::info("database {}: schema version {} ({} migrations applied now)", redactedUrl(dbUrl),
+                   latestSchemaVersion(), applied);
+      // Migration 1 made the tables just now: a fresh database gets the defaults.
+      if (applied > 0 && applied == latestSchemaVersion()) {
+        SqlStore store(std::move(db));
+        loadDefaults(store, DefaultSources::builtIn(), clock.now());
+        spdlog::info("fresh database: default title data, content files and news loaded");
+      }
     }
+    pool = std::make_unique<WorkerPool<Store>>(std::max(1, o.workers),
+                                               [dbUrl] { return std::make_unique<SqlStore>(openDatabase(dbUrl)); });
+    backend = std::make_unique<Backend>(o.backend, clock, signer, *pool);
   }
 
-  WorkerPool<Store> pool(std::max(1, o.workers), [&] { return std::make_unique<SqlStore>(openDatabase(dbUrl)); });
-  const auto secretPath = o.secretFile.empty() ? dataDir / "ticket-secret" : std::filesystem::path(o.secretFile);
-  Backend backend(o.backend, clock, TicketSigner::fromFile(secretPath), pool);
-
   net::io_context io(std::max(1, o.networkThreads));
-  HttpOptions http;
-  http.maxBodyBytes = o.maxBodyBytes;
-  HttpServer server(io, parseListen(o.listen), http,
-                    [&backend](Request req, Responder respond) { backend.handle(std::move(req), std::move(respond)); });
-  server.start();
+  std::unique_ptr<HttpServer> server;
+  if (backend) {
+    HttpOptions http;
+    http.maxBodyBytes = o.maxBodyBytes;
+    server = std::make_unique<HttpServer>(io, parseListen(o.listen), http, [b = backend.get()](Request req, Responder respond) {
+      b->handle(std::move(req), std::move(respond));
+    });
+    server->start();
+  }
+  // The realtime service runs on its own threads, on its own port.
+  std::unique_ptr<realtime::RealtimeService> rt;
+  if (which.realtime) {
+    auto options = o.realtime;
+    if (options.listen.empty()) {
+      const auto http = parseListen(o.listen);
+      const unsigned port = http.port() == 0 ? 0u : http.port() + 1u;
+      options.listen = (http.address().is_v6() ? "[" + http.address().to_string() + "]" : http.address().to_string()) +
+                       ":" + std::to_string(port);
+    }
+    rt = std::make_unique<realtime::RealtimeService>(options, signer, clock);
+    rt->start();
+  }
 
   // In-flight requests finish before the loop stops; new connections are refused at once.
   net::signal_set signals(io, SIGINT, SIGTERM);
   net::steady_timer drain(io);
   std::function<void(std::chrono::steady_clock::time_point)> waitForDrain = [&](auto until) {
-    if (server.inFlight() == 0 || std::chrono::steady_clock::now() > until) {
+    if (!server || server->inFlight() == 0 || std::chrono::steady_clock::now() > until) {
       io.stop();
       return;
     }
@@ -101,22 +125,32 @@ int runServer(const ServerOptions& o) {
   };
   signals.async_wait([&](boost::system::error_code ec, int sig) {
     if (ec) return;
-    spdlog::info("signal {}: finishing {} request(s), then stopping", sig, server.inFlight());
-    server.stopAccepting();
+    spdlog::info("signal {}: finishing {} request(s), then stopping", sig, server ? server->inFlight() : 0);
+    if (server) server->stopAccepting();
+    if (rt) rt->stop();
     waitForDrain(std::chrono::steady_clock::now() + std::chrono::seconds(10));
   });
 
-  const auto at = server.localEndpoint();
-  std::printf("listening http://%s:%u\n", at.address().to_string().c_str(), static_cast<unsigned>(at.port()));
+  // The first line stays the backend's address; the realtime address follows it.
+  if (server) {
+    const auto at = server->localEndpoint();
+    std::printf("listening http://%s:%u\n", at.address().to_string().c_str(), static_cast<unsigned>(at.port()));
+    spdlog::info("backend on http://{}:{} with {} worker(s), data folder {}", at.address().to_string(), at.port(),
+                 o.workers, dataDir.string());
+  }
+  if (rt) {
+    const auto at = rt->localEndpoint();
+    std::printf("realtime ws://%s:%u\n", at.address().to_string().c_str(), static_cast<unsigned>(at.port()));
+    spdlog::info("realtime on ws://{}:{} with {} thread(s)", at.address().to_string(), at.port(), o.realtime.threads);
+  }
   std::fflush(stdout);
-  spdlog::info("backend on http://{}:{} with {} worker(s), data folder {}", at.address().to_string(), at.port(),
-               o.workers, dataDir.string());
 
   std::vector<std::thread> threads;
   for (int i = 1; i < o.networkThreads; ++i) threads.emplace_back([&] { io.run(); });
   io.run();
   for (auto& t : threads) t.join();
-  pool.stop();
+  rt.reset();
+  if (pool) pool->stop();
   spdlog::info("stopped");
   return 0;
 }

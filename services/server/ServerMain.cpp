@@ -35,6 +35,38 @@ void addRunOptions(CLI::App& app, ServerOptions& o) {
   app.add_option("--country", o.backend.defaultCountry,
                  "country code for players whose login carries no X-Country header (default: unknown)");
   app.add_option("--clock-offset", o.clockOffset, "TEST ONLY: seconds added to the server's clock");
+
+  auto& rt = o.realtime;
+  app.add_option("--realtime-listen", rt.listen, "HOST:PORT of the realtime WebSocket service (default: --listen's host, its port + 1; 0 picks a free one)");
+  app.add_option("--realtime-threads", rt.threads, "realtime network threads")->capture_default_str()->check(CLI::Range(1, 64));
+  app.add_option("--player-ttl-ms", rt.maxPlayerTtlMs,
+                 "longest time a dropped player's seat is held; rooms asking for more get this")
+      ->capture_default_str();
+  app.add_option("--empty-room-ttl-ms", rt.maxEmptyRoomTtlMs,
+                 "longest time an empty room is kept; rooms asking for more get this")
+      ->capture_default_str();
+  app.add_option("--seat-queue-max", rt.seatQueueMax,
+                 "messages kept per seat for a rejoin; an absent seat whose queue overflows is given up")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1000000));
+  app.add_option("--realtime-max-message", rt.maxMessageBytes, "longest realtime message in bytes")
+      ->capture_default_str()
+      ->check(CLI::Range(64, 1 << 20));
+  app.add_option("--realtime-conns-per-address", rt.maxConnectionsPerAddress,
+                 "realtime connections per client address (0: no limit)")
+      ->capture_default_str();
+  app.add_option("--realtime-max-connections", rt.maxConnections, "realtime connections in all")->capture_default_str();
+  app.add_option("--realtime-msg-rate", rt.messageRate, "messages per second per realtime connection (0: no limit)")
+      ->capture_default_str();
+  app.add_option("--realtime-msg-burst", rt.messageBurst, "messages at once per realtime connection")
+      ->capture_default_str();
+  app.add_option("--realtime-auth-timeout-ms", rt.authTimeoutMs, "time a new connection has to authenticate")
+      ->capture_default_str();
+  app.add_option("--realtime-idle-timeout-ms", rt.idleTimeoutMs,
+                 "a connection silent this long (pings answered count as traffic) is closed")
+      ->capture_default_str();
+  app.add_option("--server-time-offset-ms", rt.serverTimeOffsetMs,
+                 "TEST ONLY: milliseconds added to the realtime server time (to see it wrap)");
 }
 
 }  // namespace
@@ -43,9 +75,11 @@ int serverMain(int argc, char** argv) {
   ServerOptions o;
   CLI::App app{
       "orvanel-server: the hosted services of Orvanel Pool.\n"
-      "Without a command it runs every service (now: backend, HTTP/1.1 + JSON; docs/backend-api.md).\n"
-      "Once it accepts connections it prints \"listening http://HOST:PORT\" as the first line on standard\n"
-      "output; logs go to standard error. SIGINT or SIGTERM stops it after the requests in flight are answered.\n"
+      "Without a command it runs every service: backend (HTTP/1.1 + JSON on --listen; docs/backend-api.md)\n"
+      "and realtime (WebSocket rooms on --realtime-listen; docs/realtime-protocol.md).\n"
+      "Once it accepts connections it prints \"listening http://HOST:PORT\" (the backend) as the first line on\n"
+      "standard output and \"realtime ws://HOST:PORT\" as the next; \"realtime\" alone prints only the latter.\n"
+      "Logs go to standard error. SIGINT or SIGTERM stops it after the requests in flight are answered.\n"
       "Data: --data-dir (default $XDG_DATA_HOME/orvanel-server, i.e. ~/.local/share/orvanel-server) holds the\n"
       "ticket secret (mode 0600) and, by default, the SQLite database backend.sqlite (WAL).\n"
       "--db sqlite:PATH or postgresql://USER@HOST/DB (libpq). A fresh database gets the schema and the\n"
@@ -60,6 +94,8 @@ int serverMain(int argc, char** argv) {
 
   auto* backendCmd = app.add_subcommand("backend", "run only the backend service");
   backendCmd->fallthrough();
+  auto* realtimeCmd = app.add_subcommand("realtime", "run only the realtime service (needs the ticket secret, no database)");
+  realtimeCmd->fallthrough();
 
   AdminCommand admin;
   auto* adminCmd = app.add_subcommand("admin", "operator commands on the database (the server need not run)");
@@ -121,7 +157,10 @@ int serverMain(int argc, char** argv) {
       else if (playerData->parsed()) admin.what = "player-data", admin.args = {playerId};
       return runAdmin(o, admin);
     }
-    return runServer(o);  // "backend" and no command run the same set today: the backend is the only service
+    Services which;
+    if (backendCmd->parsed()) which.realtime = false;
+    if (realtimeCmd->parsed()) which.backend = false;
+    return runServer(o, which);
   } catch (const std::exception& e) {
     spdlog::error("{}", e.what());
     std::cerr << "orvanel-server: " << e.what() << "\n";

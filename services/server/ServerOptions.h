@@ -4,6 +4,7 @@
 #include <string>
 
 #include "backend/Backend.h"
+#include "realtime/RealtimeOptions.h"
 
 namespace orv::server {
 
@@ -17,6 +18,7 @@ struct ServerOptions {
   std::int64_t clockOffset = 0;
   std::string logLevel = "info";
   BackendConfig backend;
+  realtime::RealtimeOptions realtime;
 
   std::filesystem::path resolvedDataDir() const;
   std::string resolvedDb() const;
@@ -24,6 +26,9 @@ struct ServerOptions {
 
 // Creates the data folder (0700) when missing.
 std::filesystem::path prepareDataDir(const ServerOptions& o);
-int runServer(const ServerOptions& o);
+struct Services {
+  bool backend = true, realtime = true;
+};
+int runServer(const ServerOptions& o, Services which = {});
 
 }  // namespace orv::server
