@@ -48,9 +48,15 @@ constexpr float CUE_SPIN = 1.0f;
 }  // namespace
 
 OnlineDevice::OnlineDevice(LoopbackRealtimeHub& hub, const IClock& clock, std::string name, uint64_t seed)
-    : clock_(clock), name_(std::move(name)), seed_(seed), scheduler_(clock), client_(hub.NewClient()) {
+    : OnlineDevice(hub.NewClient(), {"loopback", "1.0", "ticket-" + name, name}, clock, name, seed) {
+  loopback_ = static_cast<LoopbackRealtimeClient*>(client_.get());
+}
+
+OnlineDevice::OnlineDevice(std::unique_ptr<IRealtimeClient> client, const RealtimeSettings& settings,
+                           const IClock& clock, std::string name, uint64_t seed)
+    : clock_(clock), name_(std::move(name)), seed_(seed), scheduler_(clock), client_(std::move(client)) {
   tandem_ = std::make_unique<TandemConnection>(*client_, gm_, scheduler_, *this);
-  tandem_->settings = {"loopback", "1.0", "ticket-" + name_, name_};
+  tandem_->settings = settings;
   tandem_->localDetails = {name_, OpponentLoginType::Guest, "UI/Avatar/avatar-default", 5, 0, "id-" + name_};
   tandem_->stick.localCueMaterialId = [] { return 1; };
 }

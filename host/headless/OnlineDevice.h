@@ -36,6 +36,9 @@ struct TurnTable {
 class OnlineDevice final : public ITandemScreens {
  public:
   OnlineDevice(LoopbackRealtimeHub& hub, const IClock& clock, std::string name, uint64_t seed);
+  // A device on any realtime client (a network one), signed in with settings' ticket and id.
+  OnlineDevice(std::unique_ptr<IRealtimeClient> client, const RealtimeSettings& settings, const IClock& clock,
+               std::string name, uint64_t seed);
   ~OnlineDevice() override;
 
   // Connects and searches for a random opponent.
@@ -44,7 +47,9 @@ class OnlineDevice final : public ITandemScreens {
   // input on this seat's turns, then the table's fixed steps.
   void Frame(float dt);
 
-  LoopbackRealtimeClient& Client() { return *client_; }
+  // The loopback client (only for devices made on a hub).
+  LoopbackRealtimeClient& Client() { return *loopback_; }
+  IRealtimeClient& Realtime() { return *client_; }
   TandemConnection& Connection() { return *tandem_; }
   GameManager& Match() { return gm_; }
   TableWorld* World() { return world_.get(); }
@@ -76,7 +81,8 @@ class OnlineDevice final : public ITandemScreens {
   std::string name_;
   uint64_t seed_;
   Scheduler scheduler_;
-  std::unique_ptr<LoopbackRealtimeClient> client_;
+  std::unique_ptr<IRealtimeClient> client_;
+  LoopbackRealtimeClient* loopback_ = nullptr;
   GameManager gm_;
   std::unique_ptr<TandemConnection> tandem_;
   std::unique_ptr<TableWorld> world_;

@@ -21,6 +21,8 @@ class HttpBackendClient final : public IBackendService {
 
   const std::string& BaseUrl() const { return base_; }
   bool HasSession() const { return !ticket_.empty(); }
+  // The session ticket, which the realtime service also takes.
+  const std::string& Ticket() const { return ticket_; }
 
   void DeviceLogin(const std::string& deviceId, const std::string& deviceName, bool create,
                    BackendDone<BackendLogin> done) override;
