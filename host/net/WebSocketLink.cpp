@@ -5,8 +5,10 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <functional>
 #include <regex>
 
 namespace orv {
@@ -47,21 +49,27 @@ struct Conn : std::enable_shared_from_this<Conn> {
   bool open = false, writing = false, closing = false, done = false;
   std::string host, port, path;
 
+  std::function<void()> onDone;
+
   void Finish(const std::string& cause) {
     if (done) return;
     done = true;
+    if (onDone) onDone();
     beast::error_code ignored;
     beast::get_lowest_layer(ws).socket().close(ignored);
     link.Push({LinkEvent::Closed, id, cause});
   }
   void Start() {
     resolver.async_resolve(host, port, [self = shared_from_this()](beast::error_code ec, tcp::resolver::results_type r) {
+      if (self->done) return;
       if (ec) return self->Finish("cannot resolve the address: " + ec.message());
       beast::get_lowest_layer(self->ws).expires_after(CONNECT_TIMEOUT);
       beast::get_lowest_layer(self->ws).async_connect(r, [self](beast::error_code e, const tcp::endpoint&) {
+        if (self->done) return;
         if (e) return self->Finish("cannot connect: " + e.message());
         beast::get_lowest_layer(self->ws).socket().set_option(tcp::no_delay(true));
         self->ws.async_handshake(self->host + ":" + self->port, self->path, [self](beast::error_code h) {
+          if (self->done) return;
           if (h) return self->Finish("the WebSocket handshake failed: " + h.message());
           beast::get_lowest_layer(self->ws).expires_never();
           websocket::stream_base::timeout t = websocket::stream_base::timeout::suggested(beast::role_type::client);
@@ -123,12 +131,18 @@ WebSocketLink::WebSocketLink() : impl_(std::make_shared<Impl>()) {
 }
 
 WebSocketLink::~WebSocketLink() {
-  net::post(impl_->io, [impl = impl_] {
-    if (impl->conn) impl->conn->Cut();
+  // A requested close under way gets a moment to finish its handshake (so the service sees a
+  // leave, not a drop); anything else is cut at once.
+  auto timer = std::make_shared<net::steady_timer>(impl_->io);
+  net::post(impl_->io, [impl = impl_, timer] {
+    auto conn = impl->conn;
     impl->conn.reset();
-    impl->work.reset();
+    if (!conn || conn->done) return;
+    if (!conn->closing) return conn->Cut();
+    timer->expires_after(std::chrono::milliseconds(500));
+    timer->async_wait([conn](beast::error_code) { conn->Cut(); });
+    conn->onDone = [timer] { timer->cancel(); };
   });
-  // Pending handlers of a cut socket finish at once; a stuck resolve is abandoned with the loop.
   impl_->work.reset();
   thread_.join();
 }

@@ -77,11 +77,10 @@ void WsRealtimeClient::Handle(const std::string& bytes) {
   const auto kind = static_cast<Kind>(in.U8());
   switch (kind) {
     case Kind::AuthOk: {
-      const std::string player = in.Str();
+      playerId_ = in.Str();
       serverTimeBase_ = in.U32();
       serverTimeAt_ = std::chrono::steady_clock::now();
       in.End();
-      (void)player;
       state_ = State::Ready;
       if (rejoining_) {
         const uint32_t req = ++nextReq_;
@@ -284,10 +283,16 @@ void WsRealtimeClient::OnError(In& in) {
   Log().Error("realtime: the service refused a request (" + std::to_string(code) + "): " + message);
 }
 
+uint64_t WsRealtimeClient::Open() {
+  const uint64_t id = link_.Open(settings_.address);
+  if (id != 0 && networkDown_) link_.Cut();
+  return id;
+}
+
 bool WsRealtimeClient::Connect(const RealtimeSettings& settings) {
   if (state_ != State::Idle) return false;
   settings_ = settings;
-  connection_ = link_.Open(settings.address);
+  connection_ = Open();
   if (connection_ == 0) {
     Log().Error("realtime: the address " + settings.address + " is not a ws://HOST:PORT address");
     return false;
@@ -316,7 +321,7 @@ void WsRealtimeClient::Disconnect() {
 
 bool WsRealtimeClient::ReconnectAndRejoin() {
   if (state_ != State::Idle || !seatHeld_ || room_.empty()) return false;
-  connection_ = link_.Open(settings_.address);
+  connection_ = Open();
   if (connection_ == 0) return false;
   state_ = State::Opening;
   rejoining_ = true;
@@ -380,8 +385,10 @@ bool WsRealtimeClient::IsMasterClient() const {
   return oldest == actor_;
 }
 
-bool WsRealtimeClient::RaiseEvent(uint8_t code, const std::vector<uint8_t>& content) {
+bool WsRealtimeClient::RaiseEvent(uint8_t code, const std::vector<uint8_t>& original) {
   if (!InRoom()) return false;
+  std::vector<uint8_t> content = original;
+  if (beforeSend) beforeSend(code, content);
   link_.Send(Out(Kind::RaiseEvent)
                  .U8(code)
                  .U8(static_cast<uint8_t>(rtwire::Cache::None))

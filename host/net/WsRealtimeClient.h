@@ -47,10 +47,15 @@ class WsRealtimeClient final : public IRealtimeClient {
   bool SetRoomProperties(const RealtimeProperties& values, const RealtimeProperties& expected = {}) override;
   uint32_t ServerTimeMs() const override;
 
-  // Fault injection: cuts the connection as a lost network would (the seat is held).
+  // Fault injection: cuts the connection as a lost network would (the seat is held), and while
+  // the network is down every connect fails.
   void CutLink() { link_.Cut(); }
-  // Numbered room messages handled since the last (re)join, and rejoins completed.
+  void SetNetworkDown(bool down) { networkDown_ = down; }
+  // Sees (and may change) every event's content before it is sent.
+  std::function<void(uint8_t code, std::vector<uint8_t>& content)> beforeSend;
+  // Rejoins completed, and the player id the service signed this client in as.
   int Rejoins() const { return rejoins_; }
+  const std::string& PlayerId() const { return playerId_; }
 
  private:
   enum class State { Idle, Opening, Authenticating, Ready };
@@ -58,6 +63,7 @@ class WsRealtimeClient final : public IRealtimeClient {
     rtwire::Kind kind;
     RealtimeProperties attempted;
   };
+  uint64_t Open();
   uint32_t Request(rtwire::Kind kind, RealtimeProperties attempted = {});
   void Later(std::function<void(IRealtimeListener&)> f);
   void Handle(const std::string& bytes);
@@ -88,6 +94,8 @@ class WsRealtimeClient final : public IRealtimeClient {
   RealtimeProperties props_;
   uint32_t lastSeq_ = 0, ackedSeq_ = 0;
   int rejoins_ = 0;
+  bool networkDown_ = false;
+  std::string playerId_;
 
   uint32_t serverTimeBase_ = 0;
   std::chrono::steady_clock::time_point serverTimeAt_{};
