@@ -41,17 +41,15 @@ std::uint8_t Room::activeCount() const {
   return static_cast<std::uint8_t>(std::count_if(seats_.begin(), seats_.end(), [](const Seat& s) { return s.peer != nullptr; }));
 }
 
-std::uint8_t Room::master() const {
-  std::uint8_t best = 0;
+void Room::updateMaster(std::uint8_t newcomer) {
+  // The master stays while it is active; then the lowest active actor takes over.
   for (const auto& s : seats_)
-    if (s.peer && (best == 0 || s.actor < best)) best = s.actor;
-  return best;
-}
-
-void Room::announceMaster(std::uint8_t before) {
-  const auto now = master();
-  if (now == before || now == 0) return;
-  toOthers(0, frame(std::move(Writer(Kind::MasterChanged).u8(now))));
+    if (s.actor == master_ && s.peer) return;
+  std::uint8_t next = 0;
+  for (const auto& s : seats_)
+    if (s.peer && (next == 0 || s.actor < next)) next = s.actor;
+  master_ = next;
+  if (next != 0) toOthers(newcomer, frame(std::move(Writer(Kind::MasterChanged).u8(next))));
 }
 
 void Room::toOthers(std::uint8_t except, const Frame& f) {
@@ -93,7 +91,7 @@ void Room::deliverEvent(Seat& s, std::uint8_t sender, std::uint8_t code, const s
 
 Frame Room::joinedFrame(std::uint32_t req, Admission how, const Seat& s, std::uint32_t seq) const {
   Writer w(Kind::Joined);
-  w.u32(req).u8(static_cast<std::uint8_t>(how)).str(name_).u8(s.actor).u8(master()).u8(options_.maxPlayers);
+  w.u32(req).u8(static_cast<std::uint8_t>(how)).str(name_).u8(s.actor).u8(master_).u8(options_.maxPlayers);
   w.u8(options_.visible ? 1 : 0).u32(options_.playerTtlMs).u32(options_.emptyRoomTtlMs).u32(seq).u32(serverTime_());
   w.u8(static_cast<std::uint8_t>(seats_.size()));
   for (const auto& other : seats_) w.u8(other.actor).str(other.player).u8(other.peer ? 1 : 0);
@@ -123,13 +121,13 @@ void Room::admit(std::shared_ptr<Peer> peer, std::string player, std::uint32_t r
     return;
   }
   emptyTimer_.cancel();
-  const auto before = master();
   Seat s;
   s.actor = nextActor_++;
   s.player = std::move(player);
   s.peer = peer;
   seats_.push_back(std::move(s));
   Seat& me = seats_.back();
+  updateMaster(me.actor);
   peer->bound(shared_from_this(), me.actor);
   peer->send(joinedFrame(req, how, me, 0));
   me.writtenSeq = 0;
@@ -139,7 +137,6 @@ void Room::admit(std::shared_ptr<Peer> peer, std::string player, std::uint32_t r
                                          .str(me.player)
                                          .u8(static_cast<std::uint8_t>(seats_.size()))
                                          .u8(activeCount()))));
-  announceMaster(before);
 }
 
 void Room::rejoin(std::shared_ptr<Peer> peer, std::string player, std::uint32_t req,
@@ -159,11 +156,11 @@ void Room::rejoin(std::shared_ptr<Peer> peer, std::string player, std::uint32_t 
     giveUp(actor);
     return;
   }
-  const auto before = master();
   if (s->peer && s->peer != peer) s->peer->replaced();
   const bool wasActive = s->peer != nullptr;
   s->peer = peer;
   s->ttl.reset();
+  updateMaster(s->actor);
   peer->bound(shared_from_this(), s->actor);
   peer->send(joinedFrame(req, Admission::Rejoined, *s, from));
   for (const auto& [seq, f] : s->log)
@@ -176,11 +173,9 @@ void Room::rejoin(std::shared_ptr<Peer> peer, std::string player, std::uint32_t 
                                            .u8(s->actor)
                                            .u8(static_cast<std::uint8_t>(seats_.size()))
                                            .u8(activeCount()))));
-  announceMaster(before);
 }
 
 void Room::hold(Seat& s, std::uint32_t ttlMs) {
-  const auto before = master();
   s.peer.reset();
   const auto actor = s.actor;
   toOthers(actor, frame(std::move(Writer(Kind::PlayerLeft)
@@ -188,7 +183,7 @@ void Room::hold(Seat& s, std::uint32_t ttlMs) {
                                       .u8(1)
                                       .u8(static_cast<std::uint8_t>(seats_.size()))
                                       .u8(activeCount()))));
-  announceMaster(before);
+  updateMaster(0);
   if (ttlMs == 0) {
     giveUp(actor);
     return;
@@ -209,7 +204,6 @@ void Room::hold(Seat& s, std::uint32_t ttlMs) {
 void Room::giveUp(std::uint8_t actor) {
   auto it = std::find_if(seats_.begin(), seats_.end(), [&](const Seat& s) { return s.actor == actor; });
   if (it == seats_.end()) return;
-  const auto before = master();
   const std::string player = it->player;
   if (it->peer) {
     it->peer->unbound();
@@ -222,7 +216,7 @@ void Room::giveUp(std::uint8_t actor) {
                                       .u8(0)
                                       .u8(static_cast<std::uint8_t>(seats_.size()))
                                       .u8(activeCount()))));
-  announceMaster(before);
+  updateMaster(0);
   if (seats_.empty()) armEmptyTimer();
 }
 

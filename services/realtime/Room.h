@@ -76,8 +76,8 @@ class Room : public std::enable_shared_from_this<Room> {
   Seat* seat(const Peer* peer, std::uint8_t actor);
   Seat* seatOfPlayer(const std::string& player);
   std::uint8_t activeCount() const;
-  std::uint8_t master() const;
-  void announceMaster(std::uint8_t before);
+  // Picks the master again when it is no longer active and tells the active seats but one.
+  void updateMaster(std::uint8_t newcomer);
   void toOthers(std::uint8_t except, const Frame& f);
   void forEachSeat(std::uint8_t except, const std::function<void(Seat&)>& fn);  // active seats only, not numbered
   // Appends a numbered message to the seat's log and writes it when the seat is active.
@@ -98,6 +98,7 @@ class Room : public std::enable_shared_from_this<Room> {
   std::vector<Seat> seats_;
   std::vector<Cached> cache_;
   std::uint8_t nextActor_ = 1;
+  std::uint8_t master_ = 0;
   boost::asio::steady_timer emptyTimer_;
   bool closed_ = false;
 };
