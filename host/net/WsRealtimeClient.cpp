@@ -11,6 +11,9 @@ using rtwire::Kind;
 using rtwire::Out;
 
 namespace {
+// How long a left seat is kept: the service gives it up right after.
+constexpr uint32_t LEAVE_KEEP_SEAT_MS = 2;
+
 // The service's answer codes that the game's codes name differently.
 int GameCode(uint16_t code) {
   if (code == rtwire::CODE_SEAT_LOST) return REALTIME_ROOM_NOT_FOUND;
@@ -306,7 +309,7 @@ bool WsRealtimeClient::Connect(const RealtimeSettings& settings) {
 
 void WsRealtimeClient::Disconnect() {
   const bool was = state_ != State::Idle;
-  if (inRoom_ && state_ == State::Ready) link_.Send(Out(Kind::LeaveRoom).U32(++nextReq_).U32(0).Take());
+  if (inRoom_ && state_ == State::Ready) link_.Send(Out(Kind::LeaveRoom).U32(++nextReq_).U32(LEAVE_KEEP_SEAT_MS).Take());
   if (was) link_.Close();
   state_ = State::Idle;
   connection_ = 0;
@@ -358,7 +361,7 @@ bool WsRealtimeClient::CreateRoom(const std::string& name, const RoomOptions& op
 bool WsRealtimeClient::LeaveRoom() {
   if (!InRoom()) return false;
   const uint32_t req = Request(Kind::LeaveRoom);
-  link_.Send(Out(Kind::LeaveRoom).U32(req).U32(0).Take());
+  link_.Send(Out(Kind::LeaveRoom).U32(req).U32(LEAVE_KEEP_SEAT_MS).Take());
   return true;
 }
 
@@ -378,11 +381,8 @@ bool WsRealtimeClient::SetRoomVisible(bool visible) {
 }
 
 bool WsRealtimeClient::IsMasterClient() const {
-  if (!InRoom()) return false;
-  int oldest = 0;
-  for (const auto& p : players_)
-    if (!p.inactive && (oldest == 0 || p.actor < oldest)) oldest = p.actor;
-  return oldest == actor_;
+  // The service names the master (Joined, MasterChanged), so both seats always agree on it.
+  return InRoom() && master_ == actor_;
 }
 
 bool WsRealtimeClient::RaiseEvent(uint8_t code, const std::vector<uint8_t>& original) {
