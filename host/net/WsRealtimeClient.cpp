@@ -13,6 +13,20 @@ using rtwire::Out;
 namespace {
 // How long a left seat is kept: the service gives it up right after.
 constexpr uint32_t LEAVE_KEEP_SEAT_MS = 2;
+// The service's limits: a request over one closes the connection, so it is refused here.
+constexpr size_t MAX_PAYLOAD_BYTES = 8192;
+constexpr size_t MAX_NAME_BYTES = 64;  // room, call and property names
+constexpr size_t MAX_TEXT_VALUE_BYTES = 1024;
+constexpr size_t MAX_PROPERTIES = 32;
+
+bool WithinLimits(const RealtimeProperties& props) {
+  if (props.size() > MAX_PROPERTIES) return false;
+  for (const auto& [key, value] : props) {
+    if (key.empty() || key.size() > MAX_NAME_BYTES) return false;
+    if (const auto* text = std::get_if<std::string>(&value); text && text->size() > MAX_TEXT_VALUE_BYTES) return false;
+  }
+  return true;
+}
 
 // The service's answer codes that the game's codes name differently.
 int GameCode(uint16_t code) {
@@ -51,7 +65,6 @@ void WsRealtimeClient::Service() {
         break;
       case LinkEvent::Closed: OnClosed(e.data); break;
     }
-    if (state_ == State::Idle) break;
   }
   if (inRoom_ && state_ == State::Ready && lastSeq_ != ackedSeq_) {
     link_.Send(Out(Kind::Ack).U32(lastSeq_).Take());
@@ -332,21 +345,23 @@ bool WsRealtimeClient::ReconnectAndRejoin() {
 }
 
 bool WsRealtimeClient::JoinRandomRoom(const RealtimeProperties& expected) {
-  if (!IsConnected() || inRoom_) return false;
+  if (!IsConnected() || inRoom_ || !WithinLimits(expected)) return false;
   const uint32_t req = Request(Kind::JoinRandom);
   link_.Send(Out(Kind::JoinRandom).U32(req).Props(expected).Take());
   return true;
 }
 
 bool WsRealtimeClient::JoinRoom(const std::string& name) {
-  if (!IsConnected() || inRoom_) return false;
+  if (!IsConnected() || inRoom_ || name.empty() || name.size() > MAX_NAME_BYTES) return false;
   const uint32_t req = Request(Kind::JoinRoom);
   link_.Send(Out(Kind::JoinRoom).U32(req).Str(name).Take());
   return true;
 }
 
 bool WsRealtimeClient::CreateRoom(const std::string& name, const RoomOptions& options) {
-  if (!IsConnected() || inRoom_) return false;
+  if (!IsConnected() || inRoom_ || name.size() > MAX_NAME_BYTES || !WithinLimits(options.customProperties)) return false;
+  for (const auto& key : options.propertiesListedInLobby)
+    if (key.empty() || key.size() > MAX_NAME_BYTES) return false;
   const uint32_t req = Request(Kind::CreateRoom);
   Out out(Kind::CreateRoom);
   out.U32(req).Str(name).U8(static_cast<uint8_t>(std::clamp(options.maxPlayers, 0, 255)));
@@ -389,6 +404,7 @@ bool WsRealtimeClient::RaiseEvent(uint8_t code, const std::vector<uint8_t>& orig
   if (!InRoom()) return false;
   std::vector<uint8_t> content = original;
   if (beforeSend) beforeSend(code, content);
+  if (content.size() > MAX_PAYLOAD_BYTES) return false;
   link_.Send(Out(Kind::RaiseEvent)
                  .U8(code)
                  .U8(static_cast<uint8_t>(rtwire::Cache::None))
@@ -404,8 +420,10 @@ bool WsRealtimeClient::RemoveCachedEvents(uint8_t code) {
 }
 
 bool WsRealtimeClient::Rpc(const std::string& name, const std::vector<RpcArg>& args) {
-  if (!InRoom() || name.empty()) return false;
-  link_.Send(Out(Kind::Rpc).Str(name).Str(rtwire::EncodeRpcArgs(args)).Take());
+  if (!InRoom() || name.empty() || name.size() > MAX_NAME_BYTES) return false;
+  std::string encoded = rtwire::EncodeRpcArgs(args);
+  if (encoded.size() > MAX_PAYLOAD_BYTES) return false;
+  link_.Send(Out(Kind::Rpc).Str(name).Str(encoded).Take());
   return true;
 }
 
@@ -416,7 +434,7 @@ std::optional<RealtimeValue> WsRealtimeClient::RoomProperty(const std::string& k
 }
 
 bool WsRealtimeClient::SetRoomProperties(const RealtimeProperties& values, const RealtimeProperties& expected) {
-  if (!InRoom()) return false;
+  if (!InRoom() || !WithinLimits(values) || !WithinLimits(expected)) return false;
   if (expected.empty())
     for (const auto& [k, v] : values) props_[k] = v;
   const uint32_t req = Request(Kind::SetProperties, values);

@@ -97,6 +97,13 @@ TEST_F(RtClientFixture, EventsAndCallsArriveInOrder) {
   Settle();
   EXPECT_TRUE(a->seen.events.empty());
   EXPECT_EQ(b->seen.events.size(), 300u);
+  // What the service would close the connection for is refused here, and the link stays.
+  EXPECT_FALSE(a->client.RaiseEvent(1, std::vector<uint8_t>(9000)));
+  EXPECT_FALSE(a->client.SetRoomProperties({{std::string(65, 'k'), 1}}));
+  EXPECT_FALSE(a->client.SetRoomProperties({{"k", std::string(1025, 'v')}}));
+  EXPECT_FALSE(a->client.Rpc(std::string(65, 'r'), {}));
+  Settle();
+  EXPECT_TRUE(a->client.InRoom());
   // Both seats read one server clock.
   const auto diff = static_cast<int32_t>(a->client.ServerTimeMs() - b->client.ServerTimeMs());
   EXPECT_LT(std::abs(diff), 200);
