@@ -81,7 +81,9 @@ TEST_F(RtClientFixture, NamedRoomsAnswerTheGamesCodes) {
 }
 
 TEST_F(RtClientFixture, EventsAndCallsArriveInOrder) {
-  auto [a, b] = Pair("ev");
+  const auto [pa, pb] = Pair("ev");
+  Peer* a = pa;  // plain variables: clang lambdas do not capture structured bindings
+  Peer* b = pb;
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(a->client.RaiseEvent(static_cast<uint8_t>(i % 7 + 1), Bytes(i)));
   ASSERT_TRUE(a->client.Rpc("MoveCueStick", {true, int32_t{-7}, 1.25f}));
   ASSERT_TRUE(Until([&] { return b->seen.events.size() == 300 && !b->seen.rpcs.empty(); }));
@@ -110,7 +112,9 @@ TEST_F(RtClientFixture, EventsAndCallsArriveInOrder) {
 }
 
 TEST_F(RtClientFixture, PropertiesWithCompareAndSet) {
-  auto [a, b] = Pair("cas");
+  const auto [pa, pb] = Pair("cas");
+  Peer* a = pa;
+  Peer* b = pb;
   ASSERT_TRUE(a->client.SetRoomProperties({{"CurrentTurn", 1}}));
   EXPECT_EQ(a->client.RoomProperty("CurrentTurn"), std::optional<RealtimeValue>(1));  // at once, here
   ASSERT_TRUE(Until([&] { return b->client.RoomProperty("CurrentTurn") == std::optional<RealtimeValue>(1); }));
@@ -130,7 +134,9 @@ TEST_F(RtClientFixture, PropertiesWithCompareAndSet) {
 }
 
 TEST_F(RtClientFixture, ADroppedSeatRejoinsAndGetsWhatItMissedOnce) {
-  auto [a, b] = Pair("rejoin");
+  const auto [pa, pb] = Pair("rejoin");
+  Peer* a = pa;
+  Peer* b = pb;
   for (int i = 0; i < 3; ++i) a->client.RaiseEvent(1, Bytes(i));
   ASSERT_TRUE(Until([&] { return b->seen.events.size() == 3; }));
   Settle();  // the acknowledgement reaches the service
@@ -169,7 +175,9 @@ TEST_F(RtClientFixture, ADroppedSeatRejoinsAndGetsWhatItMissedOnce) {
 }
 
 TEST_F(RtClientFixture, ARequestedDisconnectGivesTheSeatUp) {
-  auto [a, b] = Pair("quit");
+  const auto [pa, pb] = Pair("quit");
+  Peer* a = pa;
+  Peer* b = pb;
   b->client.Disconnect();
   EXPECT_FALSE(b->client.IsConnected());
   ASSERT_TRUE(Until([&] { return a->seen.Saw("left:" + std::to_string(b->client.LocalActor()) + ":gone"); }));
