@@ -35,7 +35,7 @@ class GameConfig {
   bool UseChorus = false;                    // primary voice-chat service allowed (title data)
   bool CrossRoomMatch = false;               // matchmaking may pair rooms (title data)
   bool disableAiCompletely = false;          // no computer stands in online (title data)
-  int32_t disableAiAfterLevel = 0;           // level from which no computer stands in (title data)
+  int32_t disableAiAfterLevel = 100;         // level from which no computer stands in (title data)
   int32_t fullBidRoomEntryFee = 0;           // whole balance when the matchmaking page opened, coins
   std::vector<std::string> currentEvents;    // ids of the catalogue's events, in date order
   std::vector<std::string> viewdEvents;      // ids already looked at, mirrored in "ViewedEvents"

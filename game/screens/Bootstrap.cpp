@@ -228,7 +228,7 @@ void BootstrapController::OnInternalDataLoaded(const std::map<std::string, std::
   auto& config = GameConfig::Instance();
   config.CrossRoomMatch = title_.crossRoomMatch;
   if (auto d = get(K::DisableAI)) title_.disableAI = ParseNumber<int>(*d).value_or(0) == 1;
-  if (auto d = get(K::DisableAIOnLevel)) title_.disableAIOnLevel = ParseNumber<int>(*d).value_or(0);
+  if (auto d = get(K::DisableAIOnLevel)) title_.disableAIOnLevel = ParseNumber<int>(*d).value_or(100);
   if (auto d = get(K::DisableChorus)) title_.useChorus = ParseNumber<int>(*d).value_or(0) != 1;
   config.disableAiCompletely = title_.disableAI;
   config.disableAiAfterLevel = title_.disableAIOnLevel;

@@ -57,7 +57,7 @@ struct TitleSettings {
   float cueStickFileVersion = -1.0f;
   bool crossRoomMatch = false;
   bool disableAI = false;
-  int disableAIOnLevel = 0;
+  int disableAIOnLevel = 100;  // no computer from this level on; 100 when the title data has none
   bool useChorus = true;
 };
 

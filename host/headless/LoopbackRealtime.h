@@ -44,6 +44,11 @@ class LoopbackRealtimeHub {
   // Cache-removal requests the service has applied in a room (never delivered to a seat).
   int CacheRemovals(const std::string& room) const;
   size_t RoomCount() const { return rooms_.size(); }
+  // A room's seat time-to-live, milliseconds; -1 when there is no such room.
+  int PlayerTtlMs(const std::string& room) const {
+    auto it = rooms_.find(room);
+    return it == rooms_.end() ? -1 : it->second.options.playerTtlMs;
+  }
 
  private:
   friend class LoopbackRealtimeClient;

@@ -47,27 +47,106 @@ constexpr float CUE_FORCE = 3.5f;  // both seats play the same cue
 constexpr float CUE_SPIN = 1.0f;
 }  // namespace
 
-OnlineDevice::OnlineDevice(LoopbackRealtimeHub& hub, const IClock& clock, std::string name, uint64_t seed)
-    : OnlineDevice(hub.NewClient(), {"loopback", "1.0", "ticket-" + name, name}, clock, name, seed) {
+bool DeviceWallet::ChargeEntryFee(const Room& room, int32_t fee, bool playWithFriend, bool isAIMatch) {
+  if (fee < 0 || fee > chips) return false;
+  chips -= fee;
+  ++charges;
+  if (backendReachable) backendCharged += fee;
+  else owed += fee;
+  entries.push_back(room.Name + "/" + std::to_string(fee) + "/" + (playWithFriend ? "playWithFriend" : "standard") +
+                    "/" + (isAIMatch ? "true" : "false"));
+  return true;
+}
+
+Room DefaultDeviceRoom() {
+  Room r;
+  r.id = 1;
+  r.Name = "London";
+  r.color = "#2E86C1";
+  r.RoomBackground = "bg-frame-room1";
+  r.RoomNameForeground = "bg-name-room1";
+  r.costDetails.EntryFee = 100;
+  r.costDetails.PrizeFactor = 2;
+  return r;
+}
+
+OnlineDevice::OnlineDevice(LoopbackRealtimeHub& hub, const IClock& clock, std::string name, uint64_t seed,
+                           IEntryFeeWallet* wallet)
+    : OnlineDevice(hub.NewClient(), {"loopback", "1.0", "ticket-" + name, name}, clock, name, seed, wallet) {
   loopback_ = static_cast<LoopbackRealtimeClient*>(client_.get());
 }
 
 OnlineDevice::OnlineDevice(std::unique_ptr<IRealtimeClient> client, const RealtimeSettings& settings,
-                           const IClock& clock, std::string name, uint64_t seed)
-    : clock_(clock), name_(std::move(name)), seed_(seed), scheduler_(clock), client_(std::move(client)) {
-  tandem_ = std::make_unique<TandemConnection>(*client_, gm_, scheduler_, *this);
-  tandem_->settings = settings;
-  tandem_->localDetails = {name_, OpponentLoginType::Guest, "UI/Avatar/avatar-default", 5, 0, "id-" + name_};
-  tandem_->stick.localCueMaterialId = [] { return 1; };
+                           const IClock& clock, std::string name, uint64_t seed, IEntryFeeWallet* wallet)
+    : clock_(clock), name_(std::move(name)), seed_(seed), scheduler_(clock), client_(std::move(client)),
+      settings_(settings), wallet_(wallet ? wallet : &ownWallet_),
+      menuRandom_(std::make_unique<SeededRandom>(seed * 7919 + 17)) {
+  MakeMenus();
 }
 
 OnlineDevice::~OnlineDevice() {
+  CloseMatchScene();
+  matchMaker_.reset();
+}
+
+// The menus' part of the device: a fresh connection controller and matchmaking page, as the menus
+// are reloaded after every match.
+void OnlineDevice::MakeMenus() {
+  matchMaker_.reset();
+  tandem_.reset();  // its destructor clears the client's listener
+  tandem_ = std::make_unique<TandemConnection>(*client_, gm_, scheduler_, *this);
+  tandem_->settings = settings_;
+  tandem_->localDetails = {name_, OpponentLoginType::Guest, "UI/Avatar/avatar-default", level, 0, "id-" + name_};
+  tandem_->stick.localCueMaterialId = [] { return 1; };
+  MatchMakerHooks hooks;
+  hooks.startMatch = [this](const std::string& me, const std::string& opponent) {
+    started.push_back({me, opponent, gm_.AIEnabled});
+    // A match against the computer has no room to play in; this device plays only real opponents.
+    if (!gm_.AIEnabled) loadScene_ = true;
+  };
+  hooks.goHome = [this] { tandem_->Disconnect(); };
+  hooks.share = [this](const std::string& text, const std::string& subject) { shared.push_back(text + "|" + subject); };
+  hooks.sendToWorldChat = [this](const std::string& message) { shared.push_back(message); };  // the home screen disconnects
+  matchMaker_ = std::make_unique<MatchMakerController>(*tandem_, gm_, scheduler_, *wallet_, *menuRandom_, hooks);
+}
+
+void OnlineDevice::Open(bool friendMode) {
+  auto& mm = *matchMaker_;
+  const auto loadForPlayAgain = mm.flags.loadForPlayAgain;
+  mm.flags = titleFlags;
+  mm.flags.loadForPlayAgain = loadForPlayAgain;
+  mm.player = {name_, level, "UI/Avatar/avatar-default", "id-" + name_};
+  tandem_->localDetails.level = level;
+  mm.Open(room, friendMode);
+}
+
+void OnlineDevice::Start() {
+  Open(false);
+  matchMaker_->PlayPublic();
+}
+
+void OnlineDevice::CloseMatchScene() {
   ai_.reset();
   if (tandem_) tandem_->AttachCueController(nullptr);
   gm_.reRack = {};
+  seat_.reset();
+  guideForAI_.reset();
+  guide_.reset();
+  guideContext_.reset();
+  world_.reset();
 }
 
-void OnlineDevice::Start() { tandem_->ConnectToServer(); }
+void OnlineDevice::Rematch(const RematchPlan& plan) {
+  CloseMatchScene();
+  // The old controller gives up the room; its own disconnect notice reaches it, not its successor.
+  tandem_->Disconnect();
+  client_->Service();
+  MakeMenus();
+  controlsEnabled = false;
+  rematchRoom = plan.roomName;
+  Open(false);
+  matchMaker_->StartRematch(plan.roomName, plan.iWillJoinRoom);
+}
 
 void OnlineDevice::LoadMatchScene() {
   gm_.GameMode = GameModes::PlayOnline;
@@ -116,6 +195,13 @@ void OnlineDevice::Frame(float dt) {
   client_->Service();
   scheduler_.Update();
   tandem_->Update();
+  matchMaker_->Update();
+  if (rematch_) {
+    const RematchPlan plan = *rematch_;
+    rematch_.reset();
+    Rematch(plan);
+    return;
+  }
   if (loadScene_) {
     loadScene_ = false;
     LoadMatchScene();

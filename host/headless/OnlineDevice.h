@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/core/Scheduler.h"
 #include "game/match/GameManager.h"
+#include "game/online/MatchMakerController.h"
 #include "game/online/TandemConnection.h"
 #include "host/headless/LoopbackRealtime.h"
 
@@ -27,6 +29,30 @@ struct TurnTable {
   bool operator==(const TurnTable&) const = default;
 };
 
+// A device's own coins: two devices share one process, so each keeps its wallet and its backend
+// ledger here. A failed backend subtraction is owed, as the game's wallet owes it for the next login.
+class DeviceWallet final : public IEntryFeeWallet {
+ public:
+  int32_t Chips() const override { return chips; }
+  bool ChargeEntryFee(const Room& room, int32_t fee, bool playWithFriend, bool isAIMatch) override;
+
+  int32_t chips = 2500;
+  bool backendReachable = true;
+  int64_t backendCharged = 0;  // coins the backend subtracted
+  int32_t owed = 0;            // coins taken locally whose backend subtraction failed
+  int charges = 0;
+  std::vector<std::string> entries;  // "roomName/fee/matchMakingType/isAIMatch" per charge
+};
+
+// The room a device plays unless a test picks another: fee 100, prize twice that.
+Room DefaultDeviceRoom();
+
+// What the matchmaking page started.
+struct StartedMatch {
+  std::string me, opponent;
+  bool againstComputer = false;
+};
+
 // One device of an online match without a window: its own match controller, table, connection
 // controller and realtime client, with the computer's search driving this seat's input. Frame()
 // is one pass of the device's main loop. Two devices share one thread and run alternately; the
@@ -35,14 +61,18 @@ struct TurnTable {
 // the other's.
 class OnlineDevice final : public ITandemScreens {
  public:
-  OnlineDevice(LoopbackRealtimeHub& hub, const IClock& clock, std::string name, uint64_t seed);
+  // wallet: the one the entry fee is charged from; the device's own DeviceWallet when null.
+  OnlineDevice(LoopbackRealtimeHub& hub, const IClock& clock, std::string name, uint64_t seed,
+               IEntryFeeWallet* wallet = nullptr);
   // A device on any realtime client (a network one), signed in with settings' ticket and id.
   OnlineDevice(std::unique_ptr<IRealtimeClient> client, const RealtimeSettings& settings, const IClock& clock,
-               std::string name, uint64_t seed);
+               std::string name, uint64_t seed, IEntryFeeWallet* wallet = nullptr);
   ~OnlineDevice() override;
 
-  // Connects and searches for a random opponent.
+  // Opens the matchmaking page for room and searches for a random opponent.
   void Start();
+  // Opens the matchmaking page for room; friendMode: the room list's play-with-friend.
+  void Open(bool friendMode);
   // One frame of dt seconds: the realtime completions, the timers, the turn clock, the computer's
   // input on this seat's turns, then the table's fixed steps.
   void Frame(float dt);
@@ -50,6 +80,8 @@ class OnlineDevice final : public ITandemScreens {
   // The loopback client (only for devices made on a hub).
   LoopbackRealtimeClient& Client() { return *loopback_; }
   IRealtimeClient& Realtime() { return *client_; }
+  MatchMakerController& MatchMaker() { return *matchMaker_; }
+  DeviceWallet& Wallet() { return ownWallet_; }
   TandemConnection& Connection() { return *tandem_; }
   GameManager& Match() { return gm_; }
   TableWorld* World() { return world_.get(); }
@@ -64,17 +96,34 @@ class OnlineDevice final : public ITandemScreens {
   bool controlsEnabled = false;
   // When false the computer does not strike (a test holds the turn to let its clock run out).
   bool playing = true;
+  // The room the page opens, the player's level, the title data's switches (set before Open).
+  Room room = DefaultDeviceRoom();
+  int32_t level = 5;
+  MatchMakerFlags titleFlags;
+  // Every match the page started (a rematch adds one), and the last rematch room asked for.
+  std::vector<StartedMatch> started;
+  std::string rematchRoom;
+  // What the page handed to the share sheet ("text|subject") and to the world chat.
+  std::vector<std::string> shared;
 
   // ITandemScreens
   void RaiseFeedback(MatchingStatus status) override { statuses.push_back(status); }
-  void MatchFound() override { loadScene_ = true; }
+  void MatchFound() override { matchMaker_->MatchFound(); }
+  void OnRoomCreated(const std::string& name) override { matchMaker_->OnRoomCreated(name); }
+  void IncorrectRoom() override { matchMaker_->IncorrectRoom(); }
+  void RestartMatchMaker() override { matchMaker_->RestartMatchMaker(); }
+  void OnOpponentDetails(const OpponentDetails& d) override { matchMaker_->OnOpponentDetailsFetched(d); }
+  void LoadPlayAgainScene(const RematchPlan& plan) override { rematch_ = plan; }
   void OnDisconnected() override { controlsEnabled = false; }
   void OnReconnected() override { controlsEnabled = true; }
   void BeginTurnDisplay(Players onTurn, Players me) override;
   void OnMatchOver(Players w) override { winner = w; controlsEnabled = false; }
 
  private:
+  void MakeMenus();
   void LoadMatchScene();
+  void CloseMatchScene();
+  void Rematch(const RematchPlan& plan);
   void RecordTurnTable();
 
   const IClock& clock_;
@@ -83,8 +132,14 @@ class OnlineDevice final : public ITandemScreens {
   Scheduler scheduler_;
   std::unique_ptr<IRealtimeClient> client_;
   LoopbackRealtimeClient* loopback_ = nullptr;
+  RealtimeSettings settings_;
   GameManager gm_;
   std::unique_ptr<TandemConnection> tandem_;
+  DeviceWallet ownWallet_;
+  IEntryFeeWallet* wallet_;
+  std::unique_ptr<SeededRandom> menuRandom_;
+  std::unique_ptr<MatchMakerController> matchMaker_;
+  std::optional<RematchPlan> rematch_;
   std::unique_ptr<TableWorld> world_;
   std::unique_ptr<OnlineGuideContext> guideContext_;
   std::unique_ptr<RayManager> guide_;

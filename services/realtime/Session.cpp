@@ -377,7 +377,8 @@ void Session::finish() {
   finished_ = true;
   closing_ = true;
   authTimer_.cancel();
-  out_.clear();
+  // A write under way still reads its frame; the rest is dropped.
+  while (out_.size() > (writing_ ? 1u : 0u)) out_.pop_back();
   if (room_) {
     net::post(room_->strand(), [room = room_, self = shared_from_this(), actor = actor_] { room->dropped(self.get(), actor); });
     room_.reset();

@@ -5,11 +5,13 @@
 #include <boost/asio/steady_timer.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include <spdlog/spdlog.h>
 
 #include "backend/Defaults.h"
+#include "chat/ChatService.h"
 #include "http/HttpServer.h"
 #include "realtime/RealtimeService.h"
 #include "server/ServerOptions.h"
@@ -57,19 +59,29 @@ tcp::endpoint parseListen(const std::string& text) {
   return {addr, static_cast<unsigned short>(port)};
 }
 
+tcp::endpoint chatEndpoint(const ServerOptions& o) {
+  if (!o.chatListen.empty()) return parseListen(o.chatListen);
+  auto at = parseListen(o.listen);
+  if (at.port() != 0) at.port(static_cast<unsigned short>(at.port() + 2));
+  return at;
+}
+
 }  // namespace
 
-int runServer(const ServerOptions& o, Services which) {
+int runServer(const ServerOptions& o) {
+  const bool withBackend = o.services == "all" || o.services == "backend";
+  const bool withChat = o.services == "all" || o.services == "chat";
+  const bool withRealtime = o.services == "all" || o.services == "realtime";
   const auto dataDir = prepareDataDir(o);
   const Clock clock(o.clockOffset);
   if (o.clockOffset != 0) spdlog::warn("the clock is offset by {} s (a test setting)", o.clockOffset);
   const auto secretPath = o.secretFile.empty() ? dataDir / "ticket-secret" : std::filesystem::path(o.secretFile);
   const auto signer = TicketSigner::fromFile(secretPath);
 
-  // The backend's storage is opened only when the backend runs: realtime alone needs no database.
+  // Storage is opened only for the services that use it: realtime alone needs no database.
   std::unique_ptr<WorkerPool<Store>> pool;
   std::unique_ptr<Backend> backend;
-  if (which.backend) {
+  if (withBackend || withChat) {
     const auto dbUrl = o.resolvedDb();
     {
       auto db = openDatabase(dbUrl);
@@ -89,18 +101,22 @@ int runServer(const ServerOptions& o, Services which) {
   }
 
   net::io_context io(std::max(1, o.networkThreads));
-  std::unique_ptr<HttpServer> server;
-  if (backend) {
+  std::optional<HttpServer> server;
+  if (withBackend) {
     HttpOptions http;
     http.maxBodyBytes = o.maxBodyBytes;
-    server = std::make_unique<HttpServer>(io, parseListen(o.listen), http, [b = backend.get()](Request req, Responder respond) {
-      b->handle(std::move(req), std::move(respond));
-    });
+    server.emplace(io, parseListen(o.listen), http,
+                   [b = backend.get()](Request req, Responder respond) { b->handle(std::move(req), std::move(respond)); });
     server->start();
+  }
+  std::optional<ChatService> chat;
+  if (withChat) {
+    chat.emplace(io, chatEndpoint(o), o.chat, clock, backend->signer, *pool);
+    chat->start();
   }
   // The realtime service runs on its own threads, on its own port.
   std::unique_ptr<realtime::RealtimeService> rt;
-  if (which.realtime) {
+  if (withRealtime) {
     auto options = o.realtime;
     if (options.listen.empty()) {
       const auto http = parseListen(o.listen);
@@ -112,11 +128,15 @@ int runServer(const ServerOptions& o, Services which) {
     rt->start();
   }
 
-  // In-flight requests finish before the loop stops; new connections are refused at once.
+  // In-flight requests finish before the loop stops; new connections are refused at once. Chat
+  // connections get a close frame and a moment to answer it.
   net::signal_set signals(io, SIGINT, SIGTERM);
   net::steady_timer drain(io);
   std::function<void(std::chrono::steady_clock::time_point)> waitForDrain = [&](auto until) {
-    if (!server || server->inFlight() == 0 || std::chrono::steady_clock::now() > until) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool httpDone = !server || server->inFlight() == 0;
+    const bool chatDone = !chat || chat->connections() == 0 || now > until - std::chrono::seconds(9);
+    if ((httpDone && chatDone) || now > until) {
       io.stop();
       return;
     }
@@ -127,22 +147,31 @@ int runServer(const ServerOptions& o, Services which) {
     if (ec) return;
     spdlog::info("signal {}: finishing {} request(s), then stopping", sig, server ? server->inFlight() : 0);
     if (server) server->stopAccepting();
+    if (chat) chat->stop();
     if (rt) rt->stop();
     waitForDrain(std::chrono::steady_clock::now() + std::chrono::seconds(10));
   });
 
-  // The first line stays the backend's address; the realtime address follows it.
+  // One write, so a reader that stops after the first line never loses the others. The
+  // backend's line stays first; the realtime line comes last.
+  std::string lines;
   if (server) {
     const auto at = server->localEndpoint();
-    std::printf("listening http://%s:%u\n", at.address().to_string().c_str(), static_cast<unsigned>(at.port()));
+    lines += "listening http://" + at.address().to_string() + ":" + std::to_string(at.port()) + "\n";
     spdlog::info("backend on http://{}:{} with {} worker(s), data folder {}", at.address().to_string(), at.port(),
                  o.workers, dataDir.string());
   }
+  if (chat) {
+    const auto at = chat->localEndpoint();
+    lines += "chat ws://" + at.address().to_string() + ":" + std::to_string(at.port()) + "/chat\n";
+    spdlog::info("chat on ws://{}:{}/chat", at.address().to_string(), at.port());
+  }
   if (rt) {
     const auto at = rt->localEndpoint();
-    std::printf("realtime ws://%s:%u\n", at.address().to_string().c_str(), static_cast<unsigned>(at.port()));
+    lines += "realtime ws://" + at.address().to_string() + ":" + std::to_string(at.port()) + "\n";
     spdlog::info("realtime on ws://{}:{} with {} thread(s)", at.address().to_string(), at.port(), o.realtime.threads);
   }
+  std::fwrite(lines.data(), 1, lines.size(), stdout);
   std::fflush(stdout);
 
   std::vector<std::thread> threads;

@@ -6,6 +6,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "chat/ChatBench.h"
 #include "server/Admin.h"
 #include "server/Bench.h"
 #include "server/ServerOptions.h"
@@ -35,6 +36,17 @@ void addRunOptions(CLI::App& app, ServerOptions& o) {
   app.add_option("--country", o.backend.defaultCountry,
                  "country code for players whose login carries no X-Country header (default: unknown)");
   app.add_option("--clock-offset", o.clockOffset, "TEST ONLY: seconds added to the server's clock");
+  app.add_option("--chat-listen", o.chatListen,
+                 "HOST:PORT of the chat service (default: --listen's host and its port + 2; port 0 when --listen's is 0)");
+  app.add_option("--chat-rate", o.chat.ratePerSecond,
+                 "frames per second a chat connection may send (0: no limit); more are read later")
+      ->capture_default_str();
+  app.add_option("--chat-burst", o.chat.burst, "frames a chat connection may send at once")->capture_default_str();
+  app.add_option("--chat-max-text", o.chat.maxTextChars, "characters in a chat text")->capture_default_str();
+  app.add_option("--chat-history", o.chat.historyLines, "world-chat lines a subscriber receives")->capture_default_str();
+  app.add_option("--chat-push-poll-ms", o.chat.pushPollMilliseconds, "how often the push outbox is read")
+      ->capture_default_str()
+      ->check(CLI::Range(10, 60000));
 
   auto& rt = o.realtime;
   app.add_option("--realtime-listen", rt.listen, "HOST:PORT of the realtime WebSocket service (default: --listen's host, its port + 1; 0 picks a free one)");
@@ -75,11 +87,12 @@ int serverMain(int argc, char** argv) {
   ServerOptions o;
   CLI::App app{
       "orvanel-server: the hosted services of Orvanel Pool.\n"
-      "Without a command it runs every service: backend (HTTP/1.1 + JSON on --listen; docs/backend-api.md)\n"
-      "and realtime (WebSocket rooms on --realtime-listen; docs/realtime-protocol.md).\n"
-      "Once it accepts connections it prints \"listening http://HOST:PORT\" (the backend) as the first line on\n"
-      "standard output and \"realtime ws://HOST:PORT\" as the next; \"realtime\" alone prints only the latter.\n"
-      "Logs go to standard error. SIGINT or SIGTERM stops it after the requests in flight are answered.\n"
+      "Without a command it runs every service: backend (HTTP/1.1 + JSON on --listen; docs/backend-api.md),\n"
+      "realtime (WebSocket match rooms on --realtime-listen; docs/realtime-protocol.md) and chat (WebSocket;\n"
+      "docs/chat-protocol.md). Once it accepts connections it prints \"listening http://HOST:PORT\" as the first\n"
+      "line on standard output, then \"chat ws://HOST:PORT/chat\", then \"realtime ws://HOST:PORT\"; a service\n"
+      "run alone prints only its own line. Logs go to standard error. SIGINT or SIGTERM stops it after the\n"
+      "requests in flight are answered and the WebSocket connections are closed.\n"
       "Data: --data-dir (default $XDG_DATA_HOME/orvanel-server, i.e. ~/.local/share/orvanel-server) holds the\n"
       "ticket secret (mode 0600) and, by default, the SQLite database backend.sqlite (WAL).\n"
       "--db sqlite:PATH or postgresql://USER@HOST/DB (libpq). A fresh database gets the schema and the\n"
@@ -96,6 +109,8 @@ int serverMain(int argc, char** argv) {
   backendCmd->fallthrough();
   auto* realtimeCmd = app.add_subcommand("realtime", "run only the realtime service (needs the ticket secret, no database)");
   realtimeCmd->fallthrough();
+  auto* chatCmd = app.add_subcommand("chat", "run only the chat service (its first line: chat ws://HOST:PORT/chat)");
+  chatCmd->fallthrough();
 
   AdminCommand admin;
   auto* adminCmd = app.add_subcommand("admin", "operator commands on the database (the server need not run)");
@@ -141,8 +156,30 @@ int serverMain(int argc, char** argv) {
   benchCmd->add_option("--seconds", bench.seconds, "length of the run")->check(CLI::Range(0.1, 60.0))->capture_default_str();
   benchCmd->add_option("--server-pid", bench.serverPid, "the server's process id, to report its CPU time per request");
 
+  ChatBenchOptions chatBench;
+  auto* chatBenchCmd = app.add_subcommand(
+      "chat-bench", "a bounded chat load run against a running server (loopback; start it with --chat-rate 0 --login-rate 0)");
+  chatBenchCmd->add_option("--url", chatBench.url, "the backend's address")->capture_default_str();
+  chatBenchCmd->add_option("--chat", chatBench.chat, "the chat service's HOST:PORT")->capture_default_str();
+  chatBenchCmd->add_option("--listeners", chatBench.listeners, "connections listening to the world channel")
+      ->check(CLI::Range(1, 20000))
+      ->capture_default_str();
+  chatBenchCmd->add_option("--pairs", chatBench.pairs, "friends exchanging private messages")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  chatBenchCmd->add_option("--seconds", chatBench.seconds, "length of each phase")
+      ->check(CLI::Range(0.1, 60.0))
+      ->capture_default_str();
+  chatBenchCmd->add_option("--window", chatBench.window, "world lines in flight at once")
+      ->check(CLI::Range(1, 10000))
+      ->capture_default_str();
+  chatBenchCmd->add_option("--threads", chatBench.threads, "the client's network threads")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
+
   CLI11_PARSE(app, argc, argv);
   if (benchCmd->parsed()) return runBench(bench);
+  if (chatBenchCmd->parsed()) return runChatBench(chatBench);
 
   auto logger = spdlog::stderr_color_mt("orvanel-server");
   spdlog::set_default_logger(logger);
@@ -157,10 +194,10 @@ int serverMain(int argc, char** argv) {
       else if (playerData->parsed()) admin.what = "player-data", admin.args = {playerId};
       return runAdmin(o, admin);
     }
-    Services which;
-    if (backendCmd->parsed()) which.realtime = false;
-    if (realtimeCmd->parsed()) which.backend = false;
-    return runServer(o, which);
+    if (backendCmd->parsed()) o.services = "backend";
+    if (realtimeCmd->parsed()) o.services = "realtime";
+    if (chatCmd->parsed()) o.services = "chat";
+    return runServer(o);
   } catch (const std::exception& e) {
     spdlog::error("{}", e.what());
     std::cerr << "orvanel-server: " << e.what() << "\n";

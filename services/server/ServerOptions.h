@@ -5,6 +5,7 @@
 
 #include "backend/Backend.h"
 #include "realtime/RealtimeOptions.h"
+#include "chat/ChatConfig.h"
 
 namespace orv::server {
 
@@ -19,6 +20,9 @@ struct ServerOptions {
   std::string logLevel = "info";
   BackendConfig backend;
   realtime::RealtimeOptions realtime;
+  std::string services = "all";  // "all", "backend", "realtime" or "chat"
+  std::string chatListen;        // empty: --listen's host; its port + 2, or 0 when that is 0
+  ChatConfig chat;
 
   std::filesystem::path resolvedDataDir() const;
   std::string resolvedDb() const;
@@ -26,9 +30,6 @@ struct ServerOptions {
 
 // Creates the data folder (0700) when missing.
 std::filesystem::path prepareDataDir(const ServerOptions& o);
-struct Services {
-  bool backend = true, realtime = true;
-};
-int runServer(const ServerOptions& o, Services which = {});
+int runServer(const ServerOptions& o);
 
 }  // namespace orv::server

@@ -7,7 +7,7 @@ namespace orv::server {
 namespace {
 
 // {ID} becomes the engine's auto-increment key column.
-constexpr std::array<const char*, 1> kMigrations = {
+constexpr std::array<const char*, 2> kMigrations = {
     R"sql(
 CREATE TABLE accounts (
   player_id TEXT PRIMARY KEY,
@@ -110,6 +110,22 @@ CREATE TABLE push_outbox (
   delivered_at BIGINT
 );
 CREATE INDEX push_outbox_pending ON push_outbox(to_player, delivered_at);
+)sql",
+    // The chat service: private messages kept for a receiver who is not connected, and the
+    // outbox read by time so a chat node finds fresh pushes for the players connected to it.
+    R"sql(
+CREATE TABLE chat_messages (
+  id {ID},
+  to_player TEXT NOT NULL,
+  from_player TEXT NOT NULL,
+  from_name TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  body TEXT NOT NULL,
+  room_id BIGINT,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX chat_messages_to ON chat_messages(to_player, id);
+CREATE INDEX push_outbox_created ON push_outbox(created_at);
 )sql",
 };
 

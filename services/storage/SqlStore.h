@@ -49,6 +49,13 @@ class SqlStore final : public Store {
                     std::int64_t now) override;
   std::int64_t queuePushToFriends(const std::string& from, const std::string& subject, const std::string& body,
                                   std::int64_t now) override;
+  // The chat service's part (ChatStore.cpp).
+  std::optional<std::string> friendTag(const std::string& player, const std::string& other) override;
+  bool keepChatMessage(const ChatMessage& message, std::int64_t maxKept) override;
+  std::vector<ChatMessage> takeChatMessages(const std::string& player, std::int64_t invitesFrom) override;
+  std::vector<PushMessage> recentPushes(std::int64_t since, std::int64_t limit) override;
+  std::vector<std::int64_t> claimPushes(const std::vector<std::int64_t>& ids, std::int64_t now) override;
+  std::vector<PushMessage> takePushes(const std::string& player, std::int64_t now) override;
 
  private:
   // Runs fn in a transaction, again (a few times) when the engine reports a deadlock or a busy lock.

@@ -75,6 +75,20 @@ struct FriendEntry {
 
 enum class FriendStatus { Ok, NoSuchPlayer, NoPendingRequest };
 
+// A private chat message kept until its receiver connects.
+struct ChatMessage {
+  std::int64_t id = 0;
+  std::string toPlayer, fromPlayer, fromName, kind, body;
+  std::optional<std::int64_t> roomId;
+  std::int64_t createdAt = 0;
+};
+
+struct PushMessage {
+  std::int64_t id = 0;
+  std::string toPlayer, fromPlayer, subject, body;
+  std::int64_t createdAt = 0;
+};
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -127,6 +141,22 @@ class Store {
   // Queues one message to every accepted friend; answers how many were queued.
   virtual std::int64_t queuePushToFriends(const std::string& from, const std::string& subject,
                                           const std::string& body, std::int64_t now) = 0;
+
+  // The chat service's storage.
+  // The tag of player's entry for other ("sent", "requested", "accepted"); none without an entry.
+  virtual std::optional<std::string> friendTag(const std::string& player, const std::string& other) = 0;
+  // Keeps a message for its receiver; false when the receiver already has maxKept waiting.
+  virtual bool keepChatMessage(const ChatMessage& message, std::int64_t maxKept) = 0;
+  // Removes and answers the receiver's kept messages, oldest first; invitations created before
+  // invitesFrom are removed without being answered.
+  virtual std::vector<ChatMessage> takeChatMessages(const std::string& player, std::int64_t invitesFrom) = 0;
+  // Undelivered pushes created at or after since, oldest first.
+  virtual std::vector<PushMessage> recentPushes(std::int64_t since, std::int64_t limit) = 0;
+  // Marks the pushes delivered; answers those that were still undelivered (the caller delivers
+  // only these, so two chat nodes never deliver one push twice).
+  virtual std::vector<std::int64_t> claimPushes(const std::vector<std::int64_t>& ids, std::int64_t now) = 0;
+  // Claims and answers every undelivered push to the player, oldest first.
+  virtual std::vector<PushMessage> takePushes(const std::string& player, std::int64_t now) = 0;
 };
 
 }  // namespace orv::server

@@ -53,11 +53,14 @@ ServerRun::ServerRun(std::vector<std::string> extra, const std::string& command)
     _exit(127);
   }
   close(fds[1]);
-  const std::size_t want = command.empty() ? 2 : 1;
+  // Every service prints its line at once; the realtime line is the last.
+  const bool every = command.empty();
+  static const std::regex http(R"(^listening http://127\.0\.0\.1:(\d+)$)");
+  static const std::regex ws(R"(^realtime ws://127\.0\.0\.1:(\d+)$)");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::string got;
-  while (static_cast<std::size_t>(std::count(got.begin(), got.end(), '\n')) < want &&
-         std::chrono::steady_clock::now() < deadline) {
+  while (got.find("realtime ws://") == std::string::npos || got.back() != '\n') {
+    if (std::chrono::steady_clock::now() >= deadline) break;
     pollfd p{fds[0], POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
     char buf[256];
@@ -68,12 +71,10 @@ ServerRun::ServerRun(std::vector<std::string> extra, const std::string& command)
   close(fds[0]);
   for (std::size_t at = 0, nl; (nl = got.find('\n', at)) != std::string::npos; at = nl + 1)
     lines_.push_back(got.substr(at, nl - at));
-  static const std::regex http(R"(^listening http://127\.0\.0\.1:(\d+)$)");
-  static const std::regex ws(R"(^realtime ws://127\.0\.0\.1:(\d+)$)");
   std::smatch m;
-  if (want == 2 && lines_.size() >= 1 && std::regex_match(lines_[0], m, http)) httpPort_ = std::stoi(m[1]);
-  if (lines_.size() >= want && std::regex_match(lines_[want - 1], m, ws)) port_ = std::stoi(m[1]);
-  if (port_ == 0 || (want == 2 && httpPort_ == 0)) {
+  if (every && !lines_.empty() && std::regex_match(lines_[0], m, http)) httpPort_ = std::stoi(m[1]);
+  if (!lines_.empty() && std::regex_match(lines_.back(), m, ws)) port_ = std::stoi(m[1]);
+  if (port_ == 0 || (every && httpPort_ == 0)) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     throw std::runtime_error("orvanel-server did not come up; it printed: " + got);

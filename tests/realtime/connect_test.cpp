@@ -128,9 +128,11 @@ TEST(Connect, ServerTimeIsMillisecondsInThirtyTwoBitsAndWraps) {
 
 TEST(Connect, PlainServerRunsBackendAndRealtimeAndALoginTicketWorks) {
   ServerRun srv({"--workers", "1"}, "");
-  ASSERT_EQ(srv.lines().size(), 2u);
+  // The backend's line first, the chat's, then the realtime one.
+  ASSERT_EQ(srv.lines().size(), 3u);
   EXPECT_EQ(srv.lines()[0].rfind("listening http://", 0), 0u);
-  EXPECT_EQ(srv.lines()[1].rfind("realtime ws://", 0), 0u);
+  EXPECT_EQ(srv.lines()[1].rfind("chat ws://", 0), 0u);
+  EXPECT_EQ(srv.lines()[2].rfind("realtime ws://", 0), 0u);
   const auto [player, ticket] = deviceLogin(srv.httpPort(), "rt-device-1");
   ASSERT_FALSE(ticket.empty());
   RealtimeClient c(srv.port());
