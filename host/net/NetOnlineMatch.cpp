@@ -78,6 +78,8 @@ std::unique_ptr<Game> MakeGame(const std::string& url, const OnlineSeatLogin& lo
   };
   g->device = std::make_unique<OnlineDevice>(std::move(client), RealtimeSettings{url, "1.0", login.ticket, login.playerId},
                                              clock, login.name, seed);
+  // The two games are to meet each other: the computer never stands in for a missing opponent.
+  g->device->titleFlags.disableAiCompletely = true;
   return g;
 }
 
@@ -151,7 +153,12 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSe
   r.rejoins = ga->client->Rejoins() + gb->client->Rejoins();
   if (r.finished) r.winner = a.winner == a.Me() ? a.Name() : b.Name();
   if (!r.finished) {
-    r.loss = "unfinished";
+    // Where each game stood: its matching statuses, for the report.
+    r.loss = "unfinished;";
+    for (OnlineDevice* d : {&a, &b}) {
+      r.loss += " " + d->Name() + ":";
+      for (MatchingStatus st : d->statuses) r.loss += " " + std::to_string(static_cast<int>(st));
+    }
   } else {
     for (OnlineDevice* d : {&a, &b})
       if (d->Connection().matchingStatus == MatchingStatus::OpponentQuit)
