@@ -72,8 +72,15 @@ Room DefaultDeviceRoom() {
 
 OnlineDevice::OnlineDevice(LoopbackRealtimeHub& hub, const IClock& clock, std::string name, uint64_t seed,
                            IEntryFeeWallet* wallet)
-    : clock_(clock), name_(std::move(name)), seed_(seed), scheduler_(clock), client_(hub.NewClient()),
-      wallet_(wallet ? wallet : &ownWallet_), menuRandom_(std::make_unique<SeededRandom>(seed * 7919 + 17)) {
+    : OnlineDevice(hub.NewClient(), {"loopback", "1.0", "ticket-" + name, name}, clock, name, seed, wallet) {
+  loopback_ = static_cast<LoopbackRealtimeClient*>(client_.get());
+}
+
+OnlineDevice::OnlineDevice(std::unique_ptr<IRealtimeClient> client, const RealtimeSettings& settings,
+                           const IClock& clock, std::string name, uint64_t seed, IEntryFeeWallet* wallet)
+    : clock_(clock), name_(std::move(name)), seed_(seed), scheduler_(clock), client_(std::move(client)),
+      settings_(settings), wallet_(wallet ? wallet : &ownWallet_),
+      menuRandom_(std::make_unique<SeededRandom>(seed * 7919 + 17)) {
   MakeMenus();
 }
 
@@ -88,7 +95,7 @@ void OnlineDevice::MakeMenus() {
   matchMaker_.reset();
   tandem_.reset();  // its destructor clears the client's listener
   tandem_ = std::make_unique<TandemConnection>(*client_, gm_, scheduler_, *this);
-  tandem_->settings = {"loopback", "1.0", "ticket-" + name_, name_};
+  tandem_->settings = settings_;
   tandem_->localDetails = {name_, OpponentLoginType::Guest, "UI/Avatar/avatar-default", level, 0, "id-" + name_};
   tandem_->stick.localCueMaterialId = [] { return 1; };
   MatchMakerHooks hooks;

@@ -64,6 +64,9 @@ class OnlineDevice final : public ITandemScreens {
   // wallet: the one the entry fee is charged from; the device's own DeviceWallet when null.
   OnlineDevice(LoopbackRealtimeHub& hub, const IClock& clock, std::string name, uint64_t seed,
                IEntryFeeWallet* wallet = nullptr);
+  // A device on any realtime client (a network one), signed in with settings' ticket and id.
+  OnlineDevice(std::unique_ptr<IRealtimeClient> client, const RealtimeSettings& settings, const IClock& clock,
+               std::string name, uint64_t seed, IEntryFeeWallet* wallet = nullptr);
   ~OnlineDevice() override;
 
   // Opens the matchmaking page for room and searches for a random opponent.
@@ -74,7 +77,9 @@ class OnlineDevice final : public ITandemScreens {
   // input on this seat's turns, then the table's fixed steps.
   void Frame(float dt);
 
-  LoopbackRealtimeClient& Client() { return *client_; }
+  // The loopback client (only for devices made on a hub).
+  LoopbackRealtimeClient& Client() { return *loopback_; }
+  IRealtimeClient& Realtime() { return *client_; }
   MatchMakerController& MatchMaker() { return *matchMaker_; }
   DeviceWallet& Wallet() { return ownWallet_; }
   TandemConnection& Connection() { return *tandem_; }
@@ -125,7 +130,9 @@ class OnlineDevice final : public ITandemScreens {
   std::string name_;
   uint64_t seed_;
   Scheduler scheduler_;
-  std::unique_ptr<LoopbackRealtimeClient> client_;
+  std::unique_ptr<IRealtimeClient> client_;
+  LoopbackRealtimeClient* loopback_ = nullptr;
+  RealtimeSettings settings_;
   GameManager gm_;
   std::unique_ptr<TandemConnection> tandem_;
   DeviceWallet ownWallet_;

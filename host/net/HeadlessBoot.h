@@ -46,6 +46,8 @@ class HeadlessBoot {
   SceneFlow& Scenes() { return scenes_; }
   CurlHttpClient& Http() { return http_; }
   HttpBackendClient& Backend() { return backend_; }
+  // The login's session ticket (empty before a login), which the realtime service also takes.
+  const std::string& Ticket() const { return backend_.Ticket(); }
 
  private:
   Options options_;

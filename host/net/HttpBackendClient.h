@@ -21,6 +21,10 @@ class HttpBackendClient final : public IBackendService {
 
   const std::string& BaseUrl() const { return base_; }
   bool HasSession() const { return !ticket_.empty(); }
+  // The session ticket, which the realtime service also takes.
+  const std::string& Ticket() const { return ticket_; }
+  // Resumes a session whose ticket was kept (tools that log in once and call later).
+  void UseTicket(std::string ticket) { ticket_ = std::move(ticket); }
 
   void DeviceLogin(const std::string& deviceId, const std::string& deviceName, bool create,
                    BackendDone<BackendLogin> done) override;

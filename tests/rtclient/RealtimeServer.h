@@ -1,0 +1,29 @@
+#pragma once
+// An orvanel-server child process with both services, its own data folder, ready once it has
+// printed its backend and realtime addresses.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace orv::rtclienttest {
+
+class RealtimeServer {
+ public:
+  explicit RealtimeServer(std::vector<std::string> extra = {});  // throws when it does not come up
+  ~RealtimeServer();
+  RealtimeServer(const RealtimeServer&) = delete;
+  RealtimeServer& operator=(const RealtimeServer&) = delete;
+
+  const std::string& HttpUrl() const { return http_; }
+  const std::string& RealtimeUrl() const { return ws_; }
+
+ private:
+  void Stop();
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string dir_, http_, ws_;
+};
+
+std::string TempDir();
+
+}  // namespace orv::rtclienttest
