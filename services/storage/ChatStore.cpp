@@ -1,32 +1,11 @@
 // The chat service's part of the store: kept private messages, friend tags, the push outbox.
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "storage/SqlStore.h"
+#include "storage/Transaction.h"
 
 namespace orv::server {
 namespace {
-
-// One write transaction, run again a few times when the engine reports a busy lock or a deadlock.
-template <class Fn>
-auto writeTransaction(Database& db, Fn&& fn) -> decltype(fn()) {
-  for (int attempt = 0;; ++attempt) {
-    try {
-      db.begin(true);
-      auto result = fn();
-      db.commit();
-      return result;
-    } catch (const DatabaseError& e) {
-      db.rollback();
-      if (!e.retryable || attempt >= 4) throw;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5 << attempt));
-    } catch (...) {
-      db.rollback();
-      throw;
-    }
-  }
-}
 
 PushMessage pushFromRow(const SqlRow& r) {
   return {r.integer(0), r.text(1), r.text(2), r.text(3), r.text(4), r.integer(5)};
@@ -41,7 +20,7 @@ std::optional<std::string> SqlStore::friendTag(const std::string& player, const 
 }
 
 bool SqlStore::keepChatMessage(const ChatMessage& m, std::int64_t maxKept) {
-  return writeTransaction(*db_, [&] {
+  return inTransaction(*db_, true, [&] {
     const auto kept = db_->query("SELECT COUNT(*) FROM chat_messages WHERE to_player = $1", {m.toPlayer});
     if (kept[0].integer(0) >= maxKept) return false;
     db_->execute(
@@ -83,7 +62,7 @@ std::vector<PushMessage> SqlStore::recentPushes(std::int64_t since, std::int64_t
 
 std::vector<std::int64_t> SqlStore::claimPushes(const std::vector<std::int64_t>& ids, std::int64_t now) {
   if (ids.empty()) return {};
-  return writeTransaction(*db_, [&] {
+  return inTransaction(*db_, true, [&] {
     std::vector<std::int64_t> claimed;
     for (const auto id : ids)
       if (db_->execute("UPDATE push_outbox SET delivered_at = $1 WHERE id = $2 AND delivered_at IS NULL", {now, id}) == 1)
