@@ -1,0 +1,20 @@
+#include "apps/orvanel/pages/PageKit.h"
+
+
+namespace orv::app {
+
+using ui::ButtonKind;
+using ui::Rect;
+using ui::Type;
+using ui::Widgets;
+namespace Palette = ui::Palette;
+
+// One popup is open at a time; each kind draws from its own file.
+void DrawMenuPopup(PageContext& c) {
+  switch (c.ui.Popups().Current()) {
+    default:
+      break;
+  }
+}
+
+}  // namespace orv::app
