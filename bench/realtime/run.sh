@@ -7,28 +7,33 @@
 #
 #   bench/realtime/run.sh --pairs 1000 --rate 10 --seconds 10 --json
 #
+# A voice run has every seat of V pairs talk (a 40-byte frame every 20 ms) and reports the
+# server CPU per relayed frame and the talking pairs one server core carries.
+#
 # The comparison relay (a two-seat forwarding room on @colyseus/core) is not run yet: its
 # entry reports "skipped".
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-pairs=100 rate=10 seconds=5 closedPairs="" json=0
+pairs=100 rate=10 seconds=5 closedPairs="" voicePairs="" json=0
 while [[ $# -gt 0 ]]; do
   case $1 in
     --pairs) pairs=$2; shift 2 ;;
     --rate) rate=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --closed-pairs) closedPairs=$2; shift 2 ;;  # pairs of the closed-loop run (default: min(P, 64))
+    --voice-pairs) voicePairs=$2; shift 2 ;;    # talking pairs of the voice run (default: P; 0 skips it)
     --json) json=1; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
 closedPairs=${closedPairs:-$(( pairs < 64 ? pairs : 64 ))}
+voicePairs=${voicePairs:-$pairs}
 bin=${BIN:-build/apps/orvanel-server}
 load=${LOAD:-build/bench/realtime/bench_realtime_load}
 [[ -x $bin && -x $load ]] || { echo "build first: $bin and $load are needed (bash scripts/build.sh)" >&2; exit 2; }
 ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 
-run() {  # pairs rate  -> one JSON object on stdout
+run() {  # pairs rate [voice] -> one JSON object on stdout
   local dir; dir=$(mktemp -d)
   head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$dir/secret"
   "$bin" realtime --data-dir "$dir" --secret-file "$dir/secret" --realtime-listen 127.0.0.1:0 \
@@ -39,7 +44,7 @@ run() {  # pairs rate  -> one JSON object on stdout
   local port; port=$(head -1 "$dir/out" | sed -n 's/^realtime ws:\/\/127\.0\.0\.1:\([0-9]*\)$/\1/p')
   if [[ -z $port ]]; then kill "$pid" 2>/dev/null; echo '{"error": "server did not start"}'; return; fi
   timeout $(( ${seconds%.*} + 90 )) "$load" --port "$port" --secret-file "$dir/secret" --pairs "$1" --rate "$2" \
-    --seconds "$seconds" --threads "${CLIENT_THREADS:-4}" --server-pid "$pid" || echo '{"error": "load generator failed"}'
+    --seconds "$seconds" --threads "${CLIENT_THREADS:-4}" --server-pid "$pid" --voice "${3:-0}" || echo '{"error": "load generator failed"}'
   kill -TERM "$pid"; wait "$pid" || true
   rm -rf "$dir"
 }
@@ -48,10 +53,12 @@ field() { sed -n "s/.*\"$2\": \([^,}]*\).*/\1/p" <<<"$1"; }
 
 open=$(run "$pairs" "$rate")
 closed=$(run "$closedPairs" 0)
+voice='null'
+if [[ $voicePairs -gt 0 ]]; then voice=$(run "$voicePairs" 0 1); fi
 summary=$(printf '"roundTripsPerSecond": %s, "serverCores": %s, "roundTripsPerServerCore": %s, "p50Ms": %s, "p99Ms": %s, "rssMb": %s, "bytesPerHeldConnection": %s, "joinsPerSecond": %s, "joinErrors": %s' \
   "$(field "$closed" roundTripsPerSecond)" "$(field "$closed" serverCores)" "$(field "$closed" roundTripsPerServerCore)" \
   "$(field "$open" p50Ms)" "$(field "$open" p99Ms)" "$(field "$open" rssMb)" "$(field "$open" bytesPerHeldConnection)" \
   "$(field "$open" joinsPerSecond)" "$(field "$open" joinErrors)")
-result=$(printf '{"orvanel": {%s, "openLoop": %s, "closedLoop": %s}, "colyseus": {"skipped": "the comparison relay is not part of this harness yet", "roundTripsPerSecond": null, "serverCores": null, "p50Ms": null, "p99Ms": null, "rssMb": null, "joinErrors": null}}' \
-  "$summary" "$open" "$closed")
+result=$(printf '{"orvanel": {%s, "openLoop": %s, "closedLoop": %s, "voice": %s}, "colyseus": {"skipped": "the comparison relay is not part of this harness yet", "roundTripsPerSecond": null, "serverCores": null, "p50Ms": null, "p99Ms": null, "rssMb": null, "joinErrors": null}}' \
+  "$summary" "$open" "$closed" "$voice")
 if [[ $json == 1 ]]; then echo "$result"; else echo "$result" | sed 's/, "/,\n  "/g'; fi
