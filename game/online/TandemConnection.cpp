@@ -40,6 +40,7 @@ TandemConnection::~TandemConnection() {
   CancelAll(selfQuitTimers_);
   CancelAll(opponentQuitTimers_);
   CancelAll(pending_);
+  CancelAll(voiceResume_);
 }
 
 void TandemConnection::AttachCueController(CueController* cue) {
@@ -177,6 +178,7 @@ void TandemConnection::OnJoinedRoom() {
   reconnect = false;
   if (!InGame) return;
   CancelAll(selfQuitTimers_);
+  if (isSceneLoaded) JoinVoice();
   if (client_.PlayerCount() < 2) {
     Log().Info("Rejoined a room the opponent has left");
     Suicide();
@@ -230,6 +232,7 @@ void TandemConnection::OnPlayerLeft(const RoomPlayer&) {
 
 void TandemConnection::OnDisconnected(const std::string& cause) {
   Log().Info("Disconnected cause " + cause);
+  if (voice_) voice_->LeaveChannel();
   if (masterDisconnect) return;
   if (otherPlayerDisconnectBeforeSceneLoad) {
     otherPlayerDisconnectBeforeSceneLoad = false;
@@ -265,6 +268,8 @@ void TandemConnection::Disconnect() {
   scheduler_.Cancel(stickStream_);
   reconnectRoutine_ = stickStream_ = 0;
   matchingStatus = MatchingStatus::Disconnected;
+  CancelAll(voiceResume_);
+  if (voice_) voice_->LeaveChannel();
   client_.Disconnect();
 }
 
@@ -482,7 +487,65 @@ void TandemConnection::OnMatchSceneLoaded() {
   scheduler_.Cancel(stickStream_);
   if (!gm_.AIEnabled) stickStream_ = scheduler_.After(STICK_STREAM_INTERVAL, [this] { StreamStick(); });
   InGame = true;
+  JoinVoice();
   ResolvePlayerNumber();
+}
+
+bool TandemConnection::VoiceRuns() const { return voice_ && !gm_.AIEnabled; }
+
+void TandemConnection::JoinVoice() {
+  if (VoiceRuns()) voice_->JoinChannel(currentRoomId);
+}
+
+void TandemConnection::OnVoice(int senderActor, uint16_t seq, const std::vector<uint8_t>& frame) {
+  if (VoiceRuns()) voice_->OnVoice(senderActor, seq, frame);
+}
+
+void TandemConnection::OnStartRecording() {
+  if (currentRoomId.empty()) return;
+  micOffMarker = false;
+  JoinVoice();
+}
+
+void TandemConnection::OnStopRecording() {
+  const bool unmute = micOffMarker;
+  micOffMarker = !unmute;
+  if (!VoiceRuns()) return;  // the computer: the marker toggles, nothing else happens
+  if (unmute) voice_->UnmuteSelf(); else voice_->MuteSelf();
+  voice_->isMuteMic(!unmute);
+}
+
+void TandemConnection::OnMuteSpeaker() {
+  const bool unmute = speakerOffMarker;
+  speakerOffMarker = !unmute;
+  if (!VoiceRuns()) return;
+  if (unmute) voice_->UnmuteOpponent(); else voice_->MuteOpponent();
+  voice_->isMuteSpeaker(!unmute);
+}
+
+void TandemConnection::OnChangeRecordingValue(float value) {
+  if (VoiceRuns()) voice_->SetRecordingVolume(value);
+}
+
+void TandemConnection::OnChangeSpeakerValue(float value) {
+  if (VoiceRuns()) voice_->SetSpeakerVolume(value);
+}
+
+void TandemConnection::DisconnectChorus() {
+  if (voice_) voice_->LeaveChannel();
+}
+
+void TandemConnection::OnApplicationPause(bool paused) {
+  if (!InGame || !VoiceRuns()) return;
+  CancelAll(voiceResume_);
+  if (paused) {
+    voice_->LeaveChannel();
+    return;
+  }
+  voiceResume_.push_back(scheduler_.After(2.0, [this] {
+    voice_->Initialize();
+    voiceResume_.push_back(scheduler_.After(2.0, [this] { JoinVoice(); }));
+  }));
 }
 
 void TandemConnection::ResolvePlayerNumber() {

@@ -333,6 +333,18 @@ bool LoopbackRealtimeClient::Rpc(const std::string& name, const std::vector<RpcA
   return true;
 }
 
+bool LoopbackRealtimeClient::SendVoice(uint16_t seq, const std::vector<uint8_t>& frame) {
+  auto* room = hub_.FindRoom(room_);
+  if (!InRoom() || !room || frame.empty() || frame.size() > MAX_VOICE_FRAME_BYTES) return false;
+  const int sender = actor_;
+  for (auto& seat : room->seats)
+    if (seat.player.actor != sender && !seat.player.inactive && seat.client)
+      seat.client->QueueRoom([seq, frame, sender](LoopbackRealtimeClient& c) {
+        if (c.listener_) c.listener_->OnVoice(sender, seq, frame);
+      });
+  return true;
+}
+
 std::optional<RealtimeValue> LoopbackRealtimeClient::RoomProperty(const std::string& key) const {
   if (!InRoom()) return std::nullopt;
   const auto it = view_.find(key);

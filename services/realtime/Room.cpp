@@ -270,6 +270,12 @@ void Room::rpc(const Peer* peer, std::uint8_t actor, const std::string& method, 
   toOthers(actor, frame(std::move(Writer(Kind::RpcCall).u8(actor).str(method).str(args))));
 }
 
+void Room::voice(const Peer* peer, std::uint8_t actor, std::uint16_t seq, const std::string& bytes) {
+  if (!seat(peer, actor)) return;
+  // Late speech is worthless: like calls, frames are not kept for an absent seat.
+  toOthers(actor, frame(std::move(Writer(Kind::VoiceFrame).u8(actor).u16(seq).str(bytes))));
+}
+
 void Room::setProperties(const Peer* peer, std::uint8_t actor, std::uint32_t req, const Props& changes,
                          const Props& expected) {
   Seat* me = seat(peer, actor);

@@ -51,6 +51,8 @@ class Room : public std::enable_shared_from_this<Room> {
   void leave(const std::shared_ptr<Peer>& peer, std::uint8_t actor, std::uint32_t req, std::uint32_t keepSeatMs);
   void raise(const Peer* peer, std::uint8_t actor, std::uint8_t code, Cache cache, std::string payload);
   void rpc(const Peer* peer, std::uint8_t actor, const std::string& method, const std::string& args);
+  // A coded voice frame, passed on undecoded to the other seat if it is active; never kept.
+  void voice(const Peer* peer, std::uint8_t actor, std::uint16_t seq, const std::string& bytes);
   void setProperties(const Peer* peer, std::uint8_t actor, std::uint32_t req, const Props& changes,
                      const Props& expected);
   void setVisible(const Peer* peer, std::uint8_t actor, std::uint32_t req, bool visible);

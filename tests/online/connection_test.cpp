@@ -109,6 +109,34 @@ TEST_F(ConnectionFixture, AgainstTheComputerNothingIsSent) {
   EXPECT_TRUE(otherSide.seen.empty());
 }
 
+TEST_F(ConnectionFixture, VoiceFollowsTheMatchRoomAndNeverRunsAgainstTheComputer) {
+  ChorusVoice voice(me.get(), nullptr, nullptr);
+  tandem.AttachVoice(&voice);
+  tandem.OnMatchSceneLoaded();
+  EXPECT_TRUE(voice.InChannel());
+  EXPECT_EQ(voice.Channel(), "r1");
+  tandem.OnStopRecording();  // the microphone toggles off, then on
+  EXPECT_TRUE(tandem.micOffMarker && voice.isMuteMic());
+  tandem.OnStopRecording();
+  EXPECT_FALSE(tandem.micOffMarker || voice.isMuteMic());
+  tandem.DisconnectChorus();  // the results page opened
+  EXPECT_FALSE(voice.InChannel());
+  tandem.OnStartRecording();
+  EXPECT_TRUE(voice.InChannel());
+  hub.DropLink(*me);
+  Pump();
+  EXPECT_FALSE(voice.InChannel());  // every disconnect leaves the channel
+
+  ChorusVoice idle(other.get(), nullptr, nullptr);
+  gm.AIEnabled = true;
+  tandem.AttachVoice(&idle);
+  tandem.OnMatchSceneLoaded();
+  tandem.OnMuteSpeaker();
+  EXPECT_TRUE(tandem.speakerOffMarker);  // the marker still toggles
+  EXPECT_FALSE(idle.InChannel() || idle.isMuteSpeaker());
+  tandem.AttachVoice(nullptr);
+}
+
 TEST_F(ConnectionFixture, ResendGoesOutLatestFirstForWhatTheOtherMissed) {
   tandem.RaiseEvent(MultiplayerEventCodes::LetsStart);
   tandem.RaiseEvent(MultiplayerEventCodes::VARProceed);
