@@ -43,7 +43,7 @@ enum class Kind : std::uint8_t {
   MasterChanged = 0x96,
   RoomList = 0x97,
   Time = 0x98,
-  VoiceFrame = 0x99,
+  VoiceFrame = 0x9A,
 };
 
 // Answer codes of refused requests. 32760 and 32758 are the codes the game acts on.
