@@ -1,5 +1,6 @@
 #include "game/online/TandemConnection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/match/GameManager.h"
@@ -188,6 +189,28 @@ void TandemConnection::OnJoinedRoom() {
   client_.Rpc(std::string(RPC_ASK_RECEIVER_COUNT), {});
   matchingStatus = MatchingStatus::None;
   Show(MatchingStatus::None);
+  FollowOpponentSeat();
+}
+
+void TandemConnection::FollowOpponentSeat() {
+  // Seat notices sent while this device was away are not replayed; the seat list says where the
+  // opponent stands now. Back in its seat: its quit clock stops (else this device would declare
+  // a present opponent gone and leave it waiting for ever). Still away: its clock runs, started
+  // now if this device never saw it leave.
+  bool otherActive = false;
+  for (const RoomPlayer& p : client_.Players())
+    if (p.actor != client_.LocalActor() && !p.inactive) otherActive = true;
+  if (otherActive) {
+    CancelAll(opponentQuitTimers_);
+    return;
+  }
+  const bool clockRuns = std::any_of(opponentQuitTimers_.begin(), opponentQuitTimers_.end(),
+                                     [this](Scheduler::Handle h) { return scheduler_.IsPending(h); });
+  if (clockRuns) return;
+  SetStatus(MatchingStatus::OpponentLeft);
+  opponentQuitTimers_.push_back(scheduler_.After(QUIT_LIMIT, [this] {
+    if (!masterDisconnect) OpponentSuicide();
+  }));
 }
 
 void TandemConnection::OnLeftRoom() {

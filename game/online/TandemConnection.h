@@ -223,6 +223,8 @@ class TandemConnection final : public IRealtimeListener, public IShotNetwork, pu
   void Show(MatchingStatus status) { screens_.RaiseFeedback(status); }
   void OnMatchFound();
   void OpponentBack();
+  // After this device's own rejoin: the opponent's quit clock follows its seat.
+  void FollowOpponentSeat();
   void Act(MultiplayerEventCodes code, EventPayload& data);
   void TryLetsStart();
   void EndMatch(Players winner);

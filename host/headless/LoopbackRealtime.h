@@ -72,6 +72,7 @@ class LoopbackRealtimeHub {
   Seat* FindSeat(Room& room, int actor);
   // Queues a room message for a seat: straight to its client, or held while the seat is away.
   void DeliverToSeat(Seat& seat, std::function<void(LoopbackRealtimeClient&)> message);
+  void NotifySeat(Seat& seat, std::function<void(LoopbackRealtimeClient&)> notice);
   // Seats client in room: it learns it joined, the others that it entered.
   void AddSeat(Room& room, LoopbackRealtimeClient& client, bool created);
   void RemoveSeat(Room& room, int actor);

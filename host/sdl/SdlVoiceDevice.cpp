@@ -1,5 +1,7 @@
 #include "host/sdl/SdlVoiceDevice.h"
 
+#include <SDL.h>
+
 #include <string>
 
 #include "game/platform/Log.h"

@@ -137,6 +137,36 @@ TEST_F(ConnectionFixture, VoiceFollowsTheMatchRoomAndNeverRunsAgainstTheComputer
   tandem.AttachVoice(nullptr);
 }
 
+TEST_F(ConnectionFixture, AnOpponentBackWhileThisDeviceWasAwayIsNotDeclaredGone) {
+  tandem.OnMatchSceneLoaded();
+  auto run = [&](double seconds) {
+    for (double t = 0; t < seconds; t += 0.5) {
+      clock.Advance(0.5);
+      scheduler.Update();
+      Pump();
+    }
+  };
+  hub.DropLink(*other);  // the opponent goes: its quit clock starts here
+  Pump();
+  ASSERT_EQ(tandem.matchingStatus, MatchingStatus::OpponentLeft);
+  hub.DropLink(*me);     // then this device's link goes too
+  Pump();
+  hub.RestoreLink(*other);
+  ASSERT_TRUE(other->ReconnectAndRejoin());  // the opponent comes back while this device is away
+  Pump();
+  hub.RestoreLink(*me);
+  run(5);  // this device's own reconnect routine rejoins
+  ASSERT_TRUE(me->InRoom());
+  run(30);  // past the quit limit of the opponent's first leave
+  EXPECT_NE(tandem.matchingStatus, MatchingStatus::OpponentQuit);
+  EXPECT_FALSE(gm.isGameover);
+
+  hub.DropLink(*other);  // away again, and this time for good: it loses
+  Pump();
+  run(QUIT_LIMIT + 1);
+  EXPECT_EQ(tandem.matchingStatus, MatchingStatus::OpponentQuit);
+}
+
 TEST_F(ConnectionFixture, ResendGoesOutLatestFirstForWhatTheOtherMissed) {
   tandem.RaiseEvent(MultiplayerEventCodes::LetsStart);
   tandem.RaiseEvent(MultiplayerEventCodes::VARProceed);
