@@ -113,8 +113,12 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSe
   a.Start();
   runFor(1.0);
   b.Start();
+  std::string matchId;
   while (!over() && clock.Now() < end) {
     frame();
+    if (matchId.empty() && a.Realtime().InRoom())
+      if (const auto id = a.Realtime().RoomProperty("MatchId"); id && std::holds_alternative<std::string>(*id))
+        matchId = std::get<std::string>(*id);
     if (a.turnTables.size() < 2 || b.turnTables.size() < 2 || !a.World() || !b.World()) continue;
     const bool aShoots = a.Me() == a.turnTables.back().onTurn;
     OnlineDevice& shooter = aShoots ? a : b;
@@ -145,6 +149,7 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSe
   if (downClient) downClient->SetNetworkDown(false);
 
   OnlineMatchResult r;
+  r.matchId = matchId;
   r.finished = over();
   r.winnersAgreed = r.finished && a.winner == b.winner;
   r.tablesAgreed = a.turnTables == b.turnTables;

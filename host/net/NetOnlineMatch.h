@@ -35,6 +35,7 @@ struct OnlineMatchResult {
   int rejoins = 0;
   std::string winner;          // the winning game's name
   std::string loss;            // how the match ended off the table ("quit: NAME", "unfinished"), else empty
+  std::string matchId;         // the server's id of the match (the room's "MatchId"), if it gave one
 };
 
 // One match; loopSecondsLimit bounds the loop time (not the real time) it may take.

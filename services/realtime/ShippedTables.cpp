@@ -47,13 +47,13 @@ class ToServerLog final : public ILog {
 void InstallShippedTables(const std::string& folder) {
   static std::once_flag once;
   std::call_once(once, [&] {
-    static ToServerLog log;
-    SetLog(&log);
     try {
       Files();
-      return;  // the host installed its own
+      return;  // a game host installed its own, and its own log
     } catch (const FileError&) {
     }
+    static ToServerLog log;
+    SetLog(&log);
     static ShippedOnly files(folder);
     SetFiles(&files);
   });
