@@ -44,7 +44,8 @@ const char* HELP =
     "backend balances of the two players, and serverFlags lists what the server's own re-simulation and\n"
     "referee found wrong in the matches (\"match I: ...\", empty for clean matches; null when the server\n"
     "names no matches). matchIds lists the server's id of each match (null where it gave none), for\n"
-    "orvanel-server admin match ID.\n";
+    "orvanel-server admin match ID; serverWinnersAgreed counts the matches whose recorded winner is the\n"
+    "one both games showed.\n";
 
 class ErrorsOnly final : public ILog {
  public:
@@ -137,6 +138,7 @@ int RunOnlineMatch(const std::vector<std::string>& args, std::istream&, std::ost
   json matchIds = json::array();
   json serverFlags = json::array();
   bool anyMatchId = false;
+  int serverWinnersAgreed = 0;
   for (int i = 0; i < count; ++i) {
     const auto r = PlayOnlineMatch(realtime, logins[0], logins[1], seed + static_cast<uint64_t>(i), *faults);
     turns += r.turns;
@@ -163,6 +165,8 @@ int RunOnlineMatch(const std::vector<std::string>& args, std::istream&, std::ost
       continue;
     }
     for (const auto& f : record.value("flags", json::array())) serverFlags.push_back(prefix + f.get<std::string>());
+    for (const auto& l : logins)
+      if (r.finished && l.name == r.winner && record.value("winner", json()) == json(l.playerId)) ++serverWinnersAgreed;
   }
   SetSettingsStore(nullptr);
   for (size_t s = 0; s < logins.size(); ++s) {
@@ -174,7 +178,7 @@ int RunOnlineMatch(const std::vector<std::string>& args, std::istream&, std::ost
   const json result{{"matches", count},         {"turns", turns},   {"tablesAgreed", tablesAgreed},
                     {"denials", denials},       {"winnersAgreed", winnersAgreed}, {"rejoins", rejoins},
                     {"losses", losses},         {"coins", coins},   {"serverFlags", anyMatchId ? serverFlags : json(nullptr)},
-                    {"matchIds", matchIds}};
+                    {"matchIds", matchIds},     {"serverWinnersAgreed", serverWinnersAgreed}};
   out << result.dump() << "\n";
   return winnersAgreed == count && tablesAgreed == count ? 0 : 1;
 }
