@@ -35,11 +35,12 @@ class ShippedOnly final : public IFileStorage {
   std::string folder_;
 };
 
-// The game's log lines (a replay's details) at the server's debug level, its errors as warnings.
+// The game's log lines (a replay's details) at the server's debug level, its errors at info: a
+// stroke the replay refuses is flagged in the match record already.
 class ToServerLog final : public ILog {
  public:
   void Info(std::string_view text) override { spdlog::debug("game: {}", text); }
-  void Error(std::string_view text) override { spdlog::warn("game: {}", text); }
+  void Error(std::string_view text) override { spdlog::info("game: {}", text); }
 };
 
 }  // namespace
