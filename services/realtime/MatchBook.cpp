@@ -152,6 +152,8 @@ void MatchBook::drain(const std::string& id) {
     } catch (const std::exception& e) {
       spdlog::error("match {}: the referee failed: {}", id, e.what());
     }
+    // A room whose match never began (a lone searcher's, a load run's) leaves no record.
+    if (!m->referee->worthRecording()) continue;
     record = m->referee->record(now_());
     record->revision = ++revision_;
   }

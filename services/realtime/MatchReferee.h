@@ -39,6 +39,8 @@ class MatchReferee {
   void gone(const std::string& player);
 
   bool decided() const { return !winner_.empty(); }
+  // The match began (AssignPlayerTwo) or something about it was flagged: worth a record.
+  bool worthRecording() const { return !players_.empty() || !flags_.empty(); }
   const std::string& id() const { return id_; }
   server::MatchRecord record(std::int64_t now) const;
 
