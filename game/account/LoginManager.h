@@ -66,6 +66,7 @@ class LoginManager final : public IBackend {
                               std::function<void()> errorCallBack) override;
   void UpdatePlayerStatistics(const PlayerStatisticsMap& statistics) override;
   void AddUserVirtualCurrency(int32_t amount) override;
+  void GiveMatchPrize(const std::string& matchId, int32_t amount, const PlayerStatisticsMap& coinsWon) override;
   void DecreaseVirtualCurrency(int32_t amount) override;
   void UpdateAnalytics(const std::string& eventName, const std::map<std::string, float>& body) override;
   std::string CountryCode() const override { return SocialParameters::Location; }

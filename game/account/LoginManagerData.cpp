@@ -69,6 +69,24 @@ void LoginManager::AddUserVirtualCurrency(int32_t amount) {
   });
 }
 
+void LoginManager::GiveMatchPrize(const std::string& matchId, int32_t amount, const PlayerStatisticsMap& coinsWon) {
+  if (matchId.empty()) {
+    UpdatePlayerStatistics(coinsWon);
+    AddUserVirtualCurrency(amount);
+    return;
+  }
+  auto* s = Door("GiveMatchPrize");
+  if (!s) return;
+  if (!coinsWon.empty())
+    s->UpdateMatchStatistics(matchId, coinsWon, [](const BackendResult<NoValue>& r) {
+      if (!r.ok()) Log().Error("UpdatePlayerStatistics of a match failed: " + r.error->Report());
+    });
+  if (amount > 0)
+    s->AddMatchPrize(matchId, VIRTUAL_CURRENCY_CODE, amount, COIN_REASON_ADD, [](const BackendResult<int64_t>& r) {
+      if (!r.ok()) Log().Error("AddUserVirtualCurrency of a match failed: " + r.error->Report());
+    });
+}
+
 void LoginManager::DecreaseVirtualCurrency(int32_t amount) {
   auto* s = Door("DecreaseVirtualCurrency");
   if (!s || amount <= 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/economy/RoomFees.h"
 #include "game/match/GameManager.h"
 #include "game/platform/Log.h"
 #include "game/shot/CueController.h"
@@ -169,6 +170,9 @@ void TandemConnection::OnJoinedRoom() {
   currentRoomId = client_.RoomName();
   if (gm_.AIEnabled) return;
   if (!reconnect) {
+    // The server names the match of this room; the prize is claimed against it.
+    const auto matchId = client_.RoomProperty("MatchId");
+    SetPrizeMatchId(matchId && std::holds_alternative<std::string>(*matchId) ? std::get<std::string>(*matchId) : "");
     if (client_.PlayerCount() == 2) {
       OnMatchFound();
     } else {
@@ -588,6 +592,7 @@ void TandemConnection::TryLetsStart() {
 }
 
 void TandemConnection::LetsStartAI() {
+  SetPrizeMatchId("");  // the server follows no match against the computer
   SetMyNumber(Players::PlayerOne);
   gm_.SetCurrentTurn(static_cast<int>(Players::PlayerOne));
   OnTurnBegin();

@@ -86,10 +86,13 @@ std::unique_ptr<Game> MakeGame(const std::string& url, const OnlineSeatLogin& lo
 }  // namespace
 
 OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSeatLogin& la, const OnlineSeatLogin& lb,
-                                  uint64_t seed, const OnlineFaults& faults, double loopSecondsLimit) {
+                                  uint64_t seed, const OnlineFaults& faults, double loopSecondsLimit,
+                                  const OnlineMatchControl& control) {
   ManualClock clock;
-  auto ga = MakeGame(realtimeUrl, la, clock, 2 * seed + 1, faults.lieTable);
-  auto gb = MakeGame(realtimeUrl, lb, clock, 2 * seed + 2, false);
+  const double start = clock.Now();
+  auto ga = MakeGame(control.realtimeUrlA.empty() ? realtimeUrl : control.realtimeUrlA, la, clock, 2 * seed + 1,
+                     faults.lieTable);
+  auto gb = MakeGame(control.realtimeUrlB.empty() ? realtimeUrl : control.realtimeUrlB, lb, clock, 2 * seed + 2, false);
   OnlineDevice& a = *ga->device;
   OnlineDevice& b = *gb->device;
   const double end = clock.Now() + loopSecondsLimit;
@@ -102,6 +105,7 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSe
     clock.Tick(DT);
     a.Frame(DT);
     b.Frame(DT);
+    if (control.afterFrame) control.afterFrame(a, b, clock.Now() - start);
     std::this_thread::sleep_for(FRAME_PACE);
   };
   auto runFor = [&](double seconds) {
@@ -113,8 +117,12 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSe
   a.Start();
   runFor(1.0);
   b.Start();
-  while (!over() && clock.Now() < end) {
+  std::string matchId;
+  while (!over() && clock.Now() < end && !(control.stop && control.stop(a, b))) {
     frame();
+    if (matchId.empty() && a.Realtime().InRoom())
+      if (const auto id = a.Realtime().RoomProperty("MatchId"); id && std::holds_alternative<std::string>(*id))
+        matchId = std::get<std::string>(*id);
     if (a.turnTables.size() < 2 || b.turnTables.size() < 2 || !a.World() || !b.World()) continue;
     const bool aShoots = a.Me() == a.turnTables.back().onTurn;
     OnlineDevice& shooter = aShoots ? a : b;
@@ -145,6 +153,7 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSe
   if (downClient) downClient->SetNetworkDown(false);
 
   OnlineMatchResult r;
+  r.matchId = matchId;
   r.finished = over();
   r.winnersAgreed = r.finished && a.winner == b.winner;
   r.tablesAgreed = a.turnTables == b.turnTables;

@@ -11,6 +11,7 @@
 #include "backend/Clock.h"
 #include "backend/Defaults.h"
 #include "backend/Fields.h"
+#include "backend/MatchPrizes.h"
 #include "storage/Migrations.h"
 #include "social/Passwords.h"
 #include "social/SocialStore.h"
@@ -107,6 +108,13 @@ int runAdmin(const ServerOptions& o, const AdminCommand& cmd) {
     }
     store.addNews({id, cmd.title, cmd.body, at});
     std::cout << json{{"NewsId", id}, {"Title", cmd.title}, {"Timestamp", isoTime(at)}}.dump() << "\n";
+  } else if (cmd.what == "match") {
+    const auto record = store.matchRecord(cmd.args.at(0));
+    if (!record) {
+      std::cerr << "no match " << cmd.args[0] << " is recorded\n";
+      return 1;
+    }
+    std::cout << matchRecordJson(*record).dump(2) << "\n";
   } else if (cmd.what == "player-data") {
     const auto account = store.account(cmd.args.at(0));
     if (!account) {

@@ -10,7 +10,7 @@ namespace orv::server {
 
 struct AdminCommand {
   std::string what;  // "title-data-set", "title-data-get", "content-put", "news-add", "player-data",
-                     // "social-add"
+                     // "social-add", "match"
   std::vector<std::string> args;
   std::string visibility = "public", contentType, newsId, title, body, at;
   std::vector<std::string> friends;  // social-add

@@ -58,6 +58,9 @@ void addRunOptions(CLI::App& app, ServerOptions& o) {
   auto& rt = o.realtime;
   app.add_option("--realtime-listen", rt.listen, "HOST:PORT of the realtime WebSocket service (default: --listen's host, its port + 1; 0 picks a free one)");
   app.add_option("--realtime-threads", rt.threads, "realtime network threads")->capture_default_str()->check(CLI::Range(1, 64));
+  app.add_option("--realtime-match-threads", rt.matchThreads, "threads that re-simulate the matches' strokes")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
   app.add_option("--player-ttl-ms", rt.maxPlayerTtlMs,
                  "longest time a dropped player's seat is held; rooms asking for more get this")
       ->capture_default_str();
@@ -153,6 +156,9 @@ int serverMain(int argc, char** argv) {
   auto* playerData = player->add_subcommand("data", "print a player's profile, currency and data")->fallthrough();
   std::string playerId;
   playerData->add_option("player-id", playerId)->required();
+  auto* matchCmd = adminCmd->add_subcommand("match", "print a match's record: shots, digests, flags, winner")->fallthrough();
+  std::string matchId;
+  matchCmd->add_option("match-id", matchId)->required();
 
   auto* socialAdmin = adminCmd->add_subcommand("social", "the identity provider's accounts")->require_subcommand(1)->fallthrough();
   auto* socialAdd = socialAdmin->add_subcommand("add", "create the account NAME with PASSWORD")->fallthrough();
@@ -217,6 +223,7 @@ int serverMain(int argc, char** argv) {
       else if (contentPut->parsed()) admin.what = "content-put", admin.args = {name, file};
       else if (newsAdd->parsed()) admin.what = "news-add";
       else if (playerData->parsed()) admin.what = "player-data", admin.args = {playerId};
+      else if (matchCmd->parsed()) admin.what = "match", admin.args = {matchId};
       else if (socialAdd->parsed()) admin.what = "social-add", admin.args = {socialName, socialPassword};
       return runAdmin(o, admin);
     }

@@ -7,7 +7,7 @@ namespace orv::server {
 namespace {
 
 // {ID} becomes the engine's auto-increment key column.
-constexpr std::array<const char*, 3> kMigrations = {
+constexpr std::array<const char*, 4> kMigrations = {
     R"sql(
 CREATE TABLE accounts (
   player_id TEXT PRIMARY KEY,
@@ -137,6 +137,32 @@ CREATE TABLE social_links (
   PRIMARY KEY (provider, social_id)
 );
 CREATE INDEX social_links_player ON social_links(player_id);
+)sql",
+    // What the realtime service recorded of each match (its shots, digests, flags and winner),
+    // and the prizes paid against a match: one of each kind, so a prize is never paid twice.
+    R"sql(
+CREATE TABLE match_records (
+  match_id TEXT PRIMARY KEY,
+  room TEXT NOT NULL,
+  room_id BIGINT NOT NULL,
+  players TEXT NOT NULL,
+  shots TEXT NOT NULL,
+  flags TEXT NOT NULL,
+  winner TEXT NOT NULL DEFAULT '',
+  state TEXT NOT NULL,
+  ending TEXT NOT NULL DEFAULT '',
+  revision BIGINT NOT NULL,
+  created_at BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL
+);
+CREATE TABLE match_prizes (
+  match_id TEXT NOT NULL REFERENCES match_records(match_id),
+  kind TEXT NOT NULL,
+  player_id TEXT NOT NULL,
+  amount BIGINT NOT NULL,
+  paid_at BIGINT NOT NULL,
+  PRIMARY KEY (match_id, kind)
+);
 )sql",
 };
 

@@ -61,6 +61,11 @@ class SqlStore final : public Store {
   std::vector<std::int64_t> claimPushes(const std::vector<std::int64_t>& ids, std::int64_t now) override;
   std::vector<PushMessage> takePushes(const std::string& player, std::int64_t now) override;
 
+  void putMatchRecord(const MatchRecord& record) override;
+  std::optional<MatchRecord> matchRecord(const std::string& id) override;
+  PrizeStatus payMatchPrize(const std::string& matchId, const std::string& kind, const std::string& playerId,
+                            std::int64_t amount, std::int64_t maxBalance, std::int64_t now) override;
+
  private:
   // Runs fn in a transaction, again (a few times) when the engine reports a deadlock or a busy lock.
   template <class Fn>

@@ -91,6 +91,21 @@ struct PushMessage {
   std::int64_t createdAt = 0;
 };
 
+// What the realtime service recorded of one match. players, shots and flags are JSON texts (a
+// list of player ids in seat order, a list of shot objects, a list of texts).
+struct MatchRecord {
+  std::string id, room;
+  std::int64_t roomId = 0;  // the room catalogue's id, from the room's "room" property
+  std::string players = "[]", shots = "[]", flags = "[]";
+  std::string winner;            // a player id; empty while undecided
+  std::string state = "playing";  // "playing" or "finished"
+  std::string ending;             // how it was decided: "table", "quit", "left", "opponent away"
+  std::int64_t createdAt = 0, updatedAt = 0;
+  std::int64_t revision = 0;  // grows with every change; an older revision never replaces a newer
+};
+
+enum class PrizeStatus { Paid, AlreadyPaid, Overflow };
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -165,6 +180,14 @@ class Store {
   virtual std::vector<std::int64_t> claimPushes(const std::vector<std::int64_t>& ids, std::int64_t now) = 0;
   // Claims and answers every undelivered push to the player, oldest first.
   virtual std::vector<PushMessage> takePushes(const std::string& player, std::int64_t now) = 0;
+
+  // The realtime service's match records.
+  virtual void putMatchRecord(const MatchRecord& record) = 0;  // inserts or replaces
+  virtual std::optional<MatchRecord> matchRecord(const std::string& id) = 0;
+  // Records a prize of kind ("currency", "statistics") paid against a match, once per kind; for
+  // "currency" the amount is added to CH with its ledger row in the same transaction.
+  virtual PrizeStatus payMatchPrize(const std::string& matchId, const std::string& kind, const std::string& playerId,
+                                    std::int64_t amount, std::int64_t maxBalance, std::int64_t now) = 0;
 };
 
 }  // namespace orv::server
