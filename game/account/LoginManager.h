@@ -133,7 +133,6 @@ class LoginManager final : public IBackend {
   ILoginSync* sync_ = nullptr;
   std::vector<ErrorListener*> errorListeners;
   std::string socialName_, socialPassword_;
-  bool accountCreated_ = false;  // the last login made the backend account
 };
 
 // A failure report for the log, built when no service is installed.
