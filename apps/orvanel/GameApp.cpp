@@ -114,7 +114,8 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   });
   menuTable_ = std::make_unique<BallManager>(TableLayout::Default());
 
-  ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json")};
+  ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json"),
+                   ReadShipped("AchievementsData.json"), ReadShipped("Tips.json")};
   std::vector<MusicData> tracks;
   std::string error;
   if (!ParseMusicCatalogue(ReadShipped("Music.json"), tracks, error)) Log().Error("Music catalogue unreadable: " + error);
