@@ -290,6 +290,11 @@ void GameApp::FixedStep(float) {
 }
 
 void GameApp::Update() {
+  if (returnToStartup_) {
+    returnToStartup_ = false;
+    settings_.reset();
+    screens_->ReturnToStartup();
+  }
   UIManager* ui = screens_->UI();
   if (!ui && screens_->Boot().QuitRequested() && !quit_) quit_ = 0;
   if (ui && !commandLineStarted_ && !screens_->Scenes().IsLoading()) StartFromCommandLine(*ui);
@@ -471,6 +476,12 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
   });
   MenuActions actions;
   actions.quit = [this] { quit_ = 0; };
+  if (!settings_) {
+    settings_ = std::make_unique<SettingsController>(SettingsHooks{
+        [this] { return online_ && screens_->UI() && !screens_->UI()->IsOffline(); },
+        [this] { returnToStartup_ = true; }});
+  }
+  actions.settings = settings_.get();
   actions.playComputer = [&ui](int roomId) {
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
     ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);

@@ -6,6 +6,7 @@
 #include "game/account/PersistentManager.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/PlayerStatsManager.h"
+#include "game/screens/SettingsController.h"
 
 namespace orv::app {
 
@@ -34,7 +35,8 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float quitW = st.S(96);
   const float right = st.Width() - st.Margin();
   const float titleW = w.Canvas().MeasureText("Orvanel Pool", st.Font(Type::Heading), true).x;
-  const float limit = st.Portrait() ? right - quitW - st.S(200) : (st.Width() - titleW) * 0.5f - st.Pad();
+  const float settingsW = actions.settings ? st.S(116) : 0.0f;
+  const float limit = st.Portrait() ? right - quitW - settingsW - st.S(200) : (st.Width() - titleW) * 0.5f - st.Pad();
   const float badgeW = pv.offline ? st.S(84) + st.Gap() : 0.0f;
   const float nameW = w.Label(w.Fit(name, std::max(st.S(60), limit - x - badgeW), Type::Heading), x, y, Type::Heading);
   if (pv.offline) w.Badge({x + nameW + st.Gap(), y + st.S(4), st.S(84), st.S(28)}, "Offline", Palette::Warning);
@@ -50,7 +52,10 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float bh = st.S(44);
   if (w.Button("Quit##quit", {right - quitW, (row - bh) * 0.5f, quitW, bh}, "Quit", ButtonKind::Quiet) && actions.quit)
     actions.quit();
-  w.CoinBadge(right - quitW - st.Pad(), (row - st.S(40)) * 0.5f, InventoryManagementSystem::Instance().Chips());
+  if (actions.settings && w.Button("Settings##settings", {right - quitW - settingsW, (row - bh) * 0.5f, settingsW - st.Gap(), bh},
+                                   "Settings", ButtonKind::Quiet))
+    actions.settings->Open();
+  w.CoinBadge(right - quitW - settingsW - st.Pad(), (row - st.S(40)) * 0.5f, InventoryManagementSystem::Instance().Chips());
 
   // The game's name, and offline the way back online.
   const std::string note = pv.offline ? "Offline: sign in to play online" : "";
