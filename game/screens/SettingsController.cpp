@@ -57,7 +57,7 @@ void SettingsController::Refresh() {
   }
   const std::string& name = SocialParameters::PlayerName;
   view_.account = lm.IsSocialnetLoggedIn() ? "Signed in as " + name : "Playing as " + name + " (guest)";
-  view_.socialButton = lm.IsSocialnetLoggedIn() ? "Sign out" : "Sign in with an account";
+  view_.socialButton = lm.IsSocialnetLoggedIn() ? "Sign out" : "Sign in";
 }
 
 void SettingsController::OnBtnSocial(const std::string& name, const std::string& password) {

@@ -61,7 +61,7 @@ TEST_F(LoginFixture, SigningInFromSettingsLinksTheGuestAndSigningOutGoesBackToIt
   const std::string ticket = m.boot.Ticket();
   AddCoins(ticket, 300);
   EXPECT_EQ(m.settings->View().social, Social::Guest);
-  EXPECT_EQ(m.settings->View().socialButton, "Sign in with an account");
+  EXPECT_EQ(m.settings->View().socialButton, "Sign in");
 
   // A wrong password: the screen says so and the device stays a guest.
   m.settings->OnBtnSocial("Dana", "wrong");

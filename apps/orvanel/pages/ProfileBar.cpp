@@ -35,7 +35,7 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float quitW = st.S(96);
   const float right = st.Width() - st.Margin();
   const float titleW = w.Canvas().MeasureText("Orvanel Pool", st.Font(Type::Heading), true).x;
-  const float settingsW = actions.settings ? st.S(116) : 0.0f;
+  const float settingsW = actions.settings ? st.S(130) : 0.0f;
   const float limit = st.Portrait() ? right - quitW - settingsW - st.S(200) : (st.Width() - titleW) * 0.5f - st.Pad();
   const float badgeW = pv.offline ? st.S(84) + st.Gap() : 0.0f;
   const float nameW = w.Label(w.Fit(name, std::max(st.S(60), limit - x - badgeW), Type::Heading), x, y, Type::Heading);
