@@ -36,7 +36,9 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float right = st.Width() - st.Margin();
   const float titleW = w.Canvas().MeasureText("Orvanel Pool", st.Font(Type::Heading), true).x;
   const float settingsW = actions.settings ? st.S(130) : 0.0f;
-  const float limit = st.Portrait() ? right - quitW - settingsW - st.S(200) : (st.Width() - titleW) * 0.5f - st.Pad();
+  const float coinsRight = right - quitW - settingsW - st.Pad();
+  const float coinsW = w.CoinBadge(coinsRight, (row - st.S(40)) * 0.5f, InventoryManagementSystem::Instance().Chips());
+  const float limit = st.Portrait() ? coinsRight - coinsW - st.Gap() : (st.Width() - titleW) * 0.5f - st.Pad();
   const float badgeW = pv.offline ? st.S(84) + st.Gap() : 0.0f;
   const float nameW = w.Label(w.Fit(name, std::max(st.S(60), limit - x - badgeW), Type::Heading), x, y, Type::Heading);
   if (pv.offline) w.Badge({x + nameW + st.Gap(), y + st.S(4), st.S(84), st.S(28)}, "Offline", Palette::Warning);
@@ -55,7 +57,6 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   if (actions.settings && w.Button("Settings##settings", {right - quitW - settingsW, (row - bh) * 0.5f, settingsW - st.Gap(), bh},
                                    "Settings", ButtonKind::Quiet))
     actions.settings->Open();
-  w.CoinBadge(right - quitW - settingsW - st.Pad(), (row - st.S(40)) * 0.5f, InventoryManagementSystem::Instance().Chips());
 
   // The game's name, and offline the way back online.
   const std::string note = pv.offline ? "Offline: sign in to play online" : "";
