@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/account/LoginTypes.h"
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
 #include "game/economy/InventoryManagementSystem.h"
@@ -22,7 +23,10 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float barH = st.TopBarHeight();
   w.Gradient({0, 0, st.Width(), barH}, ui::Shade(Palette::Bar, 0.08f), Palette::Bar);
   w.Canvas().FillRect(0, barH - st.S(2), st.Width(), st.S(2), ui::WithAlpha(Palette::PanelEdge, 0.6f));
-  const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
+  // Online the name is the account's (the guest's, the social or the typed one).
+  const std::string name = !pv.offline && !SocialParameters::PlayerName.empty()
+                               ? SocialParameters::PlayerName
+                               : PersistentManager::GetString(PersistentConstants::Username, "Player1");
   PlayerStatsManager& stats = PlayerStatsManager::Instance();
   const float row = st.S(96);  // the profile row; portrait puts the title row under it
   const float r = st.S(32);
