@@ -114,7 +114,8 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   });
   menuTable_ = std::make_unique<BallManager>(TableLayout::Default());
 
-  ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json")};
+  ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json"),
+                   ReadShipped("AchievementsData.json"), ReadShipped("Tips.json")};
   std::vector<MusicData> tracks;
   std::string error;
   if (!ParseMusicCatalogue(ReadShipped("Music.json"), tracks, error)) Log().Error("Music catalogue unreadable: " + error);
@@ -289,6 +290,11 @@ void GameApp::FixedStep(float) {
 }
 
 void GameApp::Update() {
+  if (returnToStartup_) {
+    returnToStartup_ = false;
+    settings_.reset();
+    screens_->ReturnToStartup();
+  }
   UIManager* ui = screens_->UI();
   if (!ui && screens_->Boot().QuitRequested() && !quit_) quit_ = 0;
   if (ui && !commandLineStarted_ && !screens_->Scenes().IsLoading()) StartFromCommandLine(*ui);
@@ -470,6 +476,12 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
   });
   MenuActions actions;
   actions.quit = [this] { quit_ = 0; };
+  if (!settings_) {
+    settings_ = std::make_unique<SettingsController>(SettingsHooks{
+        [this] { return online_ && screens_->UI() && !screens_->UI()->IsOffline(); },
+        [this] { returnToStartup_ = true; }});
+  }
+  actions.settings = settings_.get();
   actions.playComputer = [&ui](int roomId) {
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
     ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);

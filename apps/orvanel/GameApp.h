@@ -10,6 +10,7 @@
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/online/ComputerMatchOnline.h"
 #include "game/screens/GameScreens.h"
+#include "game/screens/SettingsController.h"
 #include "game/account/VantorelRequest.h"
 #include "host/net/CurlHttpClient.h"
 #include "host/net/HttpBackendClient.h"
@@ -104,6 +105,10 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   ui::WidgetMemory widgets_;
   ui::BootScreenState boot_;
   MenuState menuState_;
+  // The settings popup's account part, made when the menus first draw; goes before the login
+  // manager's service and the request object it uses.
+  std::unique_ptr<SettingsController> settings_;
+  bool returnToStartup_ = false;  // a sign-out left no account: the start-up runs again next frame
 };
 
 }  // namespace orv::app

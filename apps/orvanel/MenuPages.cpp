@@ -5,6 +5,7 @@
 
 #include "apps/orvanel/pages/PageKit.h"
 #include "game/audio/AudioController.h"
+#include "game/screens/SettingsController.h"
 
 namespace orv::app {
 
@@ -27,6 +28,8 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
     if (to >= 0 && to < MenuPages::COUNT) next = to;
   }
   PageContext c{w, ui, state, actions, pv, body};
+  const bool settingsOpen = actions.settings && actions.settings->View().open;
+  w.SetBlocked(settingsOpen);
   if (state.lockedPage >= 0)
     DrawPlaceholderPage(c, page, true);
   else if (page == MenuPages::PASS_AND_PLAY && ui.PassNPlay())
@@ -55,6 +58,8 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
     if (!locked) ui.Pager().OnBtnPage(t);
   }
   DrawMenuPopup(c);
+  w.SetBlocked(false);
+  DrawSettingsPopup(c);
   if (next >= 0) ui.Pager().Swipe(next);
 }
 

@@ -104,7 +104,6 @@ void LoginManager::LoginViaGuest() {
     }
     SocialParameters::BackendId = r.value.playerId;
     SocialParameters::PlayerName = GuestName(r.value.playerId);
-    self.accountCreated_ = r.value.created;
     self.ReportLogin(LoginType::Guest, LoginStatus::Succeed, ServerError::None);
     PersistentManager::SetInt(K::PlayAsGuest, 1);
     PersistentManager::Save();
@@ -154,7 +153,6 @@ void LoginManager::SocialBackendLogin(bool create) {
     PersistentManager::SetInt(K::PlayViaSocialnet, 1);
     PersistentManager::Save();
     SocialParameters::BackendId = r.value.playerId;
-    self.accountCreated_ = r.value.created;
     self.ReportLogin(LoginType::Socialnet, LoginStatus::Succeed, ServerError::None);
     self.AfterLogin();
   });

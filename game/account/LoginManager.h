@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/account/CountryCodes.h"
 #include "game/account/LoginTypes.h"
 #include "game/core/CallbackList.h"
 #include "game/platform/Backend.h"
@@ -52,6 +53,8 @@ class LoginManager final : public IBackend {
   void UpdateName(const std::string& name, bool manual);
   void UpdatePlayerProfile(const std::string& name, const std::string& avatarUrl);
   void FetchPlayerCountry();
+  // The country's name for a location code, "Unknown" when the table has no such code.
+  static std::string GetCountryFromCode(const std::string& code) { return CountryFromCode(code); }
   // "Guest" + the id's first three characters + the three starting four before its end.
   static std::string GuestName(const std::string& backendId);
   // The device id the guest account is bound to: the host's, or one made once and kept.
@@ -134,7 +137,6 @@ class LoginManager final : public IBackend {
   ILoginSync* sync_ = nullptr;
   std::vector<ErrorListener*> errorListeners;
   std::string socialName_, socialPassword_;
-  bool accountCreated_ = false;  // the last login made the backend account
 };
 
 // A failure report for the log, built when no service is installed.

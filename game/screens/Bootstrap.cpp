@@ -106,6 +106,7 @@ void BootstrapController::Start(const ShippedData& data, std::function<double()>
   if (started_) return;
   started_ = true;
   data_ = data;
+  random_ = random01;
   if (!GameConfig::Instance().CueDataFileExists()) GameConfig::Instance().GetCueDataFile(CheckCueCatalogue);
   if (!data_.tips.empty()) {
     try {
@@ -126,6 +127,20 @@ void BootstrapController::Start(const ShippedData& data, std::function<double()>
   } else {
     Show(BootStep::Splash);
   }
+}
+
+void BootstrapController::Restart() {
+  Unsubscribe();
+  started_ = false;
+  syncing_ = false;
+  uiLoaded_ = false;
+  socialWanted_ = false;
+  linkAfterGuest_ = false;
+  waitingPicture_ = false;
+  stopReason_.clear();
+  view_ = BootView{};
+  const ShippedData data = data_;
+  Start(data, random_);
 }
 
 void BootstrapController::Update(float dt) {

@@ -60,6 +60,5 @@ void EconomyLoginSync::OverrideData(const std::string& key, const std::string& v
 void EconomyLoginSync::OverrideXP(int32_t xp) { PlayerStatsManager::Instance().OverrideXP(xp); }
 void EconomyLoginSync::OverrideLevel(int32_t level) { PlayerStatsManager::Instance().OverrideLevel(level); }
 void EconomyLoginSync::ReconcileCoins(std::optional<int32_t> balance) { ReconcileCoinBalance(balance); }
-int32_t EconomyLoginSync::StartingCoins() const { return InventoryManagementSystem::Instance().InitialChips(); }
 
 }  // namespace orv

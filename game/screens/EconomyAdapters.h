@@ -64,7 +64,6 @@ class EconomyLoginSync final : public ILoginSync {
   void OverrideXP(int32_t xp) override;
   void OverrideLevel(int32_t level) override;
   void ReconcileCoins(std::optional<int32_t> balance) override;
-  int32_t StartingCoins() const override;
 };
 
 }  // namespace orv

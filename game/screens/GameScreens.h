@@ -53,6 +53,9 @@ class GameScreens {
   // When the menus open they probe url every everySeconds through the request object in charge
   // (VantorelRequest::Current) and follow its results; an empty url (the default) probes nothing.
   void SetConnectivityProbe(std::string url, float everySeconds);
+  // Signed out with no guest account behind: the menus go and the start-up scene runs again
+  // (without the splash) to its login screen. Call it between frames, not from the menus' drawing.
+  void ReturnToStartup();
   // One frame: due sequences, scene loading, the display. frameSeconds is real frame time.
   void Frame(float frameSeconds, const IPointer* pointer);
 

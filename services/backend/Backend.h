@@ -21,6 +21,7 @@ struct BackendConfig {
   std::string defaultCountry;   // used when a login carries no X-Country header; empty: "unknown"
   double loginRatePerSecond = 20, loginBurst = 60;  // per client address; rate 0 turns it off
   std::string socialUrl;  // the identity provider's base address, e.g. http://127.0.0.1:8080/social
+  std::int64_t startingCoins = 2500;  // "CH" a new account opens with (the game's starting wallet)
 };
 
 struct Backend;

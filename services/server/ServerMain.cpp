@@ -33,6 +33,9 @@ void addRunOptions(CLI::App& app, ServerOptions& o) {
       ->capture_default_str();
   app.add_option("--public-url", o.backend.publicUrl,
                  "base of content download addresses (default: http:// and the request's Host)");
+  app.add_option("--starting-coins", o.backend.startingCoins, "\"CH\" a new account opens with (one ledger row)")
+      ->capture_default_str()
+      ->check(CLI::Range(std::int64_t{0}, std::int64_t{2000000000}));
   app.add_option("--country", o.backend.defaultCountry,
                  "country code for players whose login carries no X-Country header (default: unknown)");
   app.add_option("--social-url", o.backend.socialUrl,

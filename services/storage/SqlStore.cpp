@@ -25,7 +25,13 @@ void SqlStore::insertAccount(const NewAccount& fresh, std::int64_t now) {
       "INSERT INTO accounts (player_id, display_name, avatar_url, country, created_at, last_login) "
       "VALUES ($1, $2, $3, $4, $5, $5)",
       {fresh.playerId, fresh.displayName, fresh.avatarUrl, fresh.country, now});
-  db_->execute("INSERT INTO balances (player_id, code, amount) VALUES ($1, 'CH', 0)", {fresh.playerId});
+  db_->execute("INSERT INTO balances (player_id, code, amount) VALUES ($1, 'CH', $2)",
+               {fresh.playerId, fresh.startingCoins});
+  if (fresh.startingCoins > 0)
+    db_->execute(
+        "INSERT INTO ledger (player_id, code, delta, balance, reason, created_at) "
+        "VALUES ($1, 'CH', $2, $2, 'starting balance', $3)",
+        {fresh.playerId, fresh.startingCoins, now});
 }
 
 DeviceLogin SqlStore::deviceLogin(const std::string& deviceId, const std::string& deviceName, bool create,

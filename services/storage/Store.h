@@ -22,6 +22,7 @@ struct DeviceLogin {
 
 struct NewAccount {  // what a login that creates an account writes
   std::string playerId, displayName, country, avatarUrl;
+  std::int64_t startingCoins = 0;  // "CH" the account opens with, recorded in the ledger
 };
 
 enum class LinkStatus { Linked, AlreadyLinked, InUse };

@@ -42,5 +42,6 @@ void DrawPlaceholderPage(PageContext& c, int page, bool offline);
 
 // The open popup of the menus over the page; nothing when none is open.
 void DrawMenuPopup(PageContext& c);
+void DrawSettingsPopup(PageContext& c);
 
 }  // namespace orv::app

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "game/account/LoginTypes.h"
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/PlayerStatsManager.h"
+#include "game/screens/SettingsController.h"
 
 namespace orv::app {
 
@@ -21,7 +23,10 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float barH = st.TopBarHeight();
   w.Gradient({0, 0, st.Width(), barH}, ui::Shade(Palette::Bar, 0.08f), Palette::Bar);
   w.Canvas().FillRect(0, barH - st.S(2), st.Width(), st.S(2), ui::WithAlpha(Palette::PanelEdge, 0.6f));
-  const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
+  // Online the name is the account's (the guest's, the social or the typed one).
+  const std::string name = !pv.offline && !SocialParameters::PlayerName.empty()
+                               ? SocialParameters::PlayerName
+                               : PersistentManager::GetString(PersistentConstants::Username, "Player1");
   PlayerStatsManager& stats = PlayerStatsManager::Instance();
   const float row = st.S(96);  // the profile row; portrait puts the title row under it
   const float r = st.S(32);
@@ -34,7 +39,10 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float quitW = st.S(96);
   const float right = st.Width() - st.Margin();
   const float titleW = w.Canvas().MeasureText("Orvanel Pool", st.Font(Type::Heading), true).x;
-  const float limit = st.Portrait() ? right - quitW - st.S(200) : (st.Width() - titleW) * 0.5f - st.Pad();
+  const float settingsW = actions.settings ? st.S(130) : 0.0f;
+  const float coinsRight = right - quitW - settingsW - st.Pad();
+  const float coinsW = w.CoinBadge(coinsRight, (row - st.S(40)) * 0.5f, InventoryManagementSystem::Instance().Chips());
+  const float limit = st.Portrait() ? coinsRight - coinsW - st.Gap() : (st.Width() - titleW) * 0.5f - st.Pad();
   const float badgeW = pv.offline ? st.S(84) + st.Gap() : 0.0f;
   const float nameW = w.Label(w.Fit(name, std::max(st.S(60), limit - x - badgeW), Type::Heading), x, y, Type::Heading);
   if (pv.offline) w.Badge({x + nameW + st.Gap(), y + st.S(4), st.S(84), st.S(28)}, "Offline", Palette::Warning);
@@ -50,7 +58,9 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float bh = st.S(44);
   if (w.Button("Quit##quit", {right - quitW, (row - bh) * 0.5f, quitW, bh}, "Quit", ButtonKind::Quiet) && actions.quit)
     actions.quit();
-  w.CoinBadge(right - quitW - st.Pad(), (row - st.S(40)) * 0.5f, InventoryManagementSystem::Instance().Chips());
+  if (actions.settings && w.Button("Settings##settings", {right - quitW - settingsW, (row - bh) * 0.5f, settingsW - st.Gap(), bh},
+                                   "Settings", ButtonKind::Quiet))
+    actions.settings->Open();
 
   // The game's name, and offline the way back online.
   const std::string note = pv.offline ? "Offline: sign in to play online" : "";
