@@ -36,6 +36,7 @@ json prize(std::int64_t amount, const std::string& match) {
 TEST_P(MatchPrizeTest, OnlyTheWinnerIsPaidOnceWithinFeeTimesPrizeFactor) {
   const auto winner = login("w"), loser = login("l");
   const auto id = record(*shared_, unique("m"), 1, winner, loser);
+  const std::int64_t start = http().get("/v1/me/currency", loser.ticket).json["CH"];  // a new account's coins
   struct Case {
     const Player& who;
     std::int64_t amount;
@@ -54,12 +55,13 @@ TEST_P(MatchPrizeTest, OnlyTheWinnerIsPaidOnceWithinFeeTimesPrizeFactor) {
       EXPECT_EQ(r.json["error"]["code"], c.code) << r.body;
     }
   }
-  EXPECT_EQ(http().get("/v1/me/currency", winner.ticket).json["CH"], 200);
-  EXPECT_EQ(http().get("/v1/me/currency", loser.ticket).json["CH"], 0);
+  EXPECT_EQ(http().get("/v1/me/currency", winner.ticket).json["CH"], start + 200);
+  EXPECT_EQ(http().get("/v1/me/currency", loser.ticket).json["CH"], start);
   const auto ledgerReply = http().get("/v1/me/currency/ledger", winner.ticket);
   const auto& ledger = ledgerReply.json["entries"];
-  ASSERT_EQ(ledger.size(), 1u);
-  EXPECT_EQ(ledger[0]["reason"], "prize of match " + id);
+  // The starting balance and the one prize.
+  ASSERT_EQ(ledger.size(), 2u);
+  EXPECT_EQ(std::count_if(ledger.begin(), ledger.end(), [&](const json& e) { return e["reason"] == "prize of match " + id; }), 1);
 
   // No match, no winner yet, a subtraction naming a match: refused, nothing changes.
   const auto undecided = record(*shared_, unique("m"), 1, winner, loser, false);
@@ -67,7 +69,7 @@ TEST_P(MatchPrizeTest, OnlyTheWinnerIsPaidOnceWithinFeeTimesPrizeFactor) {
   EXPECT_EQ(http().post("/v1/me/currency/add", prize(10, undecided), winner.ticket).json["error"]["code"],
             "match_undecided");
   EXPECT_EQ(http().post("/v1/me/currency/subtract", prize(10, id), winner.ticket).status, 400);
-  EXPECT_EQ(http().get("/v1/me/currency", winner.ticket).json["CH"], 200);
+  EXPECT_EQ(http().get("/v1/me/currency", winner.ticket).json["CH"], start + 200);
 }
 
 TEST_P(MatchPrizeTest, CoinsWonMarkedWithAMatchCountsOnlyForItsWinner) {
@@ -96,12 +98,13 @@ TEST_P(MatchPrizeTest, CoinsWonMarkedWithAMatchCountsOnlyForItsWinner) {
 
 TEST_P(MatchPrizeTest, AFullBidPrizeFollowsTheFeeThePlayerPaid) {
   const auto winner = login("w"), loser = login("l");
+  const std::int64_t start = http().get("/v1/me/currency", winner.ticket).json["CH"];  // a new account's coins
   ASSERT_EQ(http().post("/v1/me/currency/add", {{"code", "CH"}, {"amount", 25000}, {"reason", "r"}}, winner.ticket).status, 200);
   const auto id = record(*shared_, unique("m"), 6, winner, loser);
   ASSERT_EQ(http().post("/v1/me/currency/subtract", {{"code", "CH"}, {"amount", 25000}, {"reason", "fee"}}, winner.ticket).status,
             200);
   EXPECT_EQ(http().post("/v1/me/currency/add", prize(50001, id), winner.ticket).json["error"]["code"], "prize_too_large");
-  EXPECT_EQ(http().post("/v1/me/currency/add", prize(50000, id), winner.ticket).json, json({{"CH", 50000}}));
+  EXPECT_EQ(http().post("/v1/me/currency/add", prize(50000, id), winner.ticket).json, json({{"CH", start + 50000}}));
 }
 
 TEST_P(MatchPrizeTest, AMatchRecordIsReadByItsPlayersAndTheOperator) {
