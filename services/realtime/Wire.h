@@ -42,6 +42,7 @@ enum class Kind : std::uint8_t {
   MasterChanged = 0x96,
   RoomList = 0x97,
   Time = 0x98,
+  Redirect = 0x99,
 };
 
 // Answer codes of refused requests. 32760 and 32758 are the codes the game acts on.
