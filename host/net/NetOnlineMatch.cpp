@@ -87,9 +87,15 @@ std::unique_ptr<Game> MakeGame(const std::string& url, const OnlineSeatLogin& lo
 
 OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSeatLogin& la, const OnlineSeatLogin& lb,
                                   uint64_t seed, const OnlineFaults& faults, double loopSecondsLimit) {
+  return PlayOnlineMatch(realtimeUrl, realtimeUrl, la, lb, seed, faults, loopSecondsLimit);
+}
+
+OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrlA, const std::string& realtimeUrlB,
+                                  const OnlineSeatLogin& la, const OnlineSeatLogin& lb, uint64_t seed,
+                                  const OnlineFaults& faults, double loopSecondsLimit) {
   ManualClock clock;
-  auto ga = MakeGame(realtimeUrl, la, clock, 2 * seed + 1, faults.lieTable);
-  auto gb = MakeGame(realtimeUrl, lb, clock, 2 * seed + 2, false);
+  auto ga = MakeGame(realtimeUrlA, la, clock, 2 * seed + 1, faults.lieTable);
+  auto gb = MakeGame(realtimeUrlB, lb, clock, 2 * seed + 2, false);
   OnlineDevice& a = *ga->device;
   OnlineDevice& b = *gb->device;
   const double end = clock.Now() + loopSecondsLimit;
@@ -151,6 +157,7 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSe
   r.turns = static_cast<int>(std::max(a.turnTables.size(), b.turnTables.size()));
   r.denials = ga->denials + gb->denials;
   r.rejoins = ga->client->Rejoins() + gb->client->Rejoins();
+  r.redirects = ga->client->Redirects() + gb->client->Redirects();
   if (r.finished) r.winner = a.winner == a.Me() ? a.Name() : b.Name();
   if (!r.finished) {
     // Where each game stood: its matching statuses, for the report.

@@ -33,6 +33,7 @@ struct OnlineMatchResult {
   int turns = 0;
   int denials = 0;             // VARDenial events sent
   int rejoins = 0;
+  int redirects = 0;           // room requests a node of a cluster sent on to another node
   std::string winner;          // the winning game's name
   std::string loss;            // how the match ended off the table ("quit: NAME", "unfinished"), else empty
 };
@@ -40,5 +41,9 @@ struct OnlineMatchResult {
 // One match; loopSecondsLimit bounds the loop time (not the real time) it may take.
 OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSeatLogin& a, const OnlineSeatLogin& b,
                                   uint64_t seed, const OnlineFaults& faults, double loopSecondsLimit = 4000.0);
+// The same with each game on a realtime address of its own (two nodes of a cluster).
+OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrlA, const std::string& realtimeUrlB,
+                                  const OnlineSeatLogin& a, const OnlineSeatLogin& b, uint64_t seed,
+                                  const OnlineFaults& faults, double loopSecondsLimit = 4000.0);
 
 }  // namespace orv

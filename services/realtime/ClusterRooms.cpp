@@ -29,6 +29,10 @@ const redis::Script& locateScript() {
   static const redis::Script s(scripts::kLocate);
   return s;
 }
+const redis::Script& releaseScript() {
+  static const redis::Script s(scripts::kRelease);
+  return s;
+}
 const redis::Script& listScript() {
   static const redis::Script s(scripts::kList);
   return s;
@@ -157,6 +161,10 @@ ClusterRooms::Found ClusterRooms::search(const std::string& player, const Props&
   return {};
 }
 
+void ClusterRooms::release(const std::string& room, const std::string& player) {
+  redis_.eval(releaseScript(), {}, {room, player});
+}
+
 ClusterRooms::Found ClusterRooms::claim(const std::string& name) {
   const auto r = redis_.command({"SET", "orv:rt:room:" + name, settings_.node, "NX", "PX",
                                  std::to_string(settings_.entryTtlMs)});
@@ -210,7 +218,7 @@ void ClusterRooms::loadScripts() {
   const auto connections = syncRedis_.connections();
   if (connections == loadedFor_) return;
   std::vector<std::vector<std::string>> loads;
-  for (const auto* s : {&publishScript(), &dropScript(), &searchScript(), &locateScript(), &listScript()})
+  for (const auto* s : {&publishScript(), &dropScript(), &searchScript(), &locateScript(), &listScript(), &releaseScript()})
     loads.push_back({"SCRIPT", "LOAD", s->source});
   if (syncRedis_.pipeline(loads)) loadedFor_ = connections;
 }

@@ -54,6 +54,8 @@ class ClusterRooms {
   // found registers the room under createName (Here) in the same step.
   Found search(const std::string& player, const Props& expected, const std::string& createName = {},
                const RoomOptions* create = nullptr);
+  // Gives back the seat a search kept for the player in the room (the player did not take it).
+  void release(const std::string& room, const std::string& player);
   // Claims a name for a room this node builds: Here, Exists or Unavailable.
   Found claim(const std::string& name);
   // Which node holds the room: Here, There or None.

@@ -78,6 +78,12 @@ if ARGV[at + 1] == '1' then redis.call('ZADD', 'orv:rt:open', score, create) end
 return {'created', create, node}
 )lua";
 
+// ARGV: name, player.
+inline constexpr const char* kRelease = R"lua(
+if redis.call('GET', 'orv:rt:resv:' .. ARGV[1]) == ARGV[2] then redis.call('DEL', 'orv:rt:resv:' .. ARGV[1]) end
+return 1
+)lua";
+
 // ARGV: name. Answers {node, address} ('' when the node is gone) or {}.
 inline constexpr const char* kLocate = R"lua(
 local owner = redis.call('GET', 'orv:rt:room:' .. ARGV[1])

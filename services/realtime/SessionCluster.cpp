@@ -16,6 +16,17 @@ using Kind2 = ClusterRooms::Found::Kind;
 namespace {
 // A search is run again when the room it found filled by a named join in the meantime.
 constexpr int kSearchAttempts = 3;
+
+// A room is claimed in Redis before its node builds it, so a player sent to it can arrive in
+// the moment between: the join waits a little for the room to appear.
+Directory::Result joinBuilt(Directory& dir, const std::string& player, const std::string& name) {
+  auto res = dir.join(player, name);
+  for (int i = 0; i < 25 && res.outcome == Directory::Outcome::NotFound; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    res = dir.join(player, name);
+  }
+  return res;
+}
 }  // namespace
 
 void Session::viaCluster(RoomRequest q) {
@@ -45,8 +56,9 @@ void Session::viaCluster(RoomRequest q) {
           elsewhere = f;
           break;
         }
-        res = create && f.name == fresh ? dir.create(player, fresh, q.options) : dir.join(player, f.name);
+        res = create && f.name == fresh ? dir.create(player, fresh, q.options) : joinBuilt(dir, player, f.name);
         if (res.outcome == Directory::Outcome::Seated) break;
+        cluster->release(f.name, player);
         res = {Directory::Outcome::NoMatch, nullptr};
       }
     } else if (q.kind == Kind::CreateRoom) {
@@ -64,11 +76,8 @@ void Session::viaCluster(RoomRequest q) {
       if (f.kind == Kind2::There) {
         elsewhere = f;
       } else {
-        if (f.kind == Kind2::Here) {
-          // Claimed by this node and being built: a searcher sent here may arrive first.
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        res = dir.join(player, q.name);
+        // Claimed by this node and being built: a searcher sent here may arrive first.
+        res = f.kind == Kind2::Here ? joinBuilt(dir, player, q.name) : dir.join(player, q.name);
       }
     }
     net::post(self->ws_.get_executor(), [self, q = std::move(q), res = std::move(res), elsewhere]() mutable {
