@@ -76,7 +76,10 @@ class Directory {
   std::vector<RoomState> states();
   // Told the name of every room whose seats, visibility or published properties changed, or
   // that closed; called under the directory's lock, so it must only take note.
-  void setListener(std::function<void(const std::string& room)> listener) { listener_ = std::move(listener); }
+  void setListener(std::function<void(const std::string& room)> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+  }
   std::size_t roomCount();
   // Hands every room out and forgets them (server shutdown).
   std::vector<std::shared_ptr<Room>> takeAll();
