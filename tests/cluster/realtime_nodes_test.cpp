@@ -3,6 +3,8 @@
 // node's rooms leave the lobby within seconds, and a restarted Redis gets the lobby back.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <map>
 #include <mutex>
 #include <thread>
@@ -251,6 +253,29 @@ TEST_F(RealtimeNodes, ARestartedRedisGetsTheLobbyBack) {
   auto guest = search(port(2), secret_->ticket("r2"), key);
   EXPECT_EQ(guest.joined.text, room);
   EXPECT_EQ(guest.redirects, 1);
+}
+
+}  // namespace
+}  // namespace orv::clustertest
+
+namespace orv::clustertest {
+namespace {
+
+TEST(ClusterOptions, ABadRedisAddressIsAClearErrorAtStart) {
+  const Secret secret;
+  for (const char* bad : {"ftp://127.0.0.1:6379", "redis://", "redis://127.0.0.1:0", "redis://127.0.0.1:99999",
+                          "redis://127.0.0.1:12x", "redis://user@127.0.0.1:6379"}) {
+    const std::string cmd = std::string(ORVANEL_SERVER_BIN) + " realtime --data-dir " + secret.dir + " --secret-file " +
+                            secret.file + " --realtime-listen 127.0.0.1:0 --redis '" + bad + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    char buf[512];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << bad;
+    EXPECT_NE(out.find("--redis"), std::string::npos) << bad << ": " << out;
+  }
 }
 
 }  // namespace
