@@ -36,11 +36,11 @@ ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 run() {  # pairs rate  -> one JSON object on stdout
   local dir; dir=$(mktemp -d)
   head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$dir/secret"
-  local cluster=() pids=() ports=()
+  local cluster=() pids=() ports=() redis=""
   if (( nodes > 1 )); then
     local rport=$(( 20000 + RANDOM % 20000 ))
     redis-server --port "$rport" --bind 127.0.0.1 --dir "$dir" --save "" --appendonly no --logfile "$dir/redis.log" &
-    pids+=($!)
+    redis=$!
     for _ in $(seq 100); do redis-cli -p "$rport" ping >/dev/null 2>&1 && break; sleep 0.05; done
     cluster=(--redis "redis://127.0.0.1:$rport")
   fi
@@ -52,14 +52,16 @@ run() {  # pairs rate  -> one JSON object on stdout
     for _ in $(seq 200); do [[ -s $dir/out$i ]] && break; sleep 0.05; done
     ports+=("$(head -1 "$dir/out$i" | sed -n 's/^realtime ws:\/\/127\.0\.0\.1:\([0-9]*\)$/\1/p')")
   done
-  local pid=${pids[$(( ${#pids[@]} - nodes ))]}
+  local pid=${pids[0]}
   local list; list=$(IFS=,; echo "${ports[*]}")
   if [[ ${#ports[@]} != "$nodes" || $list == *,,* || -z ${ports[0]} ]]; then
-    kill "${pids[@]}" 2>/dev/null; echo '{"error": "server did not start"}'; return
+    kill "${pids[@]}" $redis 2>/dev/null; echo '{"error": "server did not start"}'; return
   fi
   timeout $(( ${seconds%.*} + 90 )) "$load" --ports "$list" --secret-file "$dir/secret" --pairs "$1" --rate "$2" \
     --seconds "$seconds" --threads "${CLIENT_THREADS:-4}" --server-pid "$pid" || echo '{"error": "load generator failed"}'
   kill -TERM "${pids[@]}"; wait "${pids[@]}" || true
+  # Redis last: a node that stops takes its rooms out of the lobby.
+  if [[ -n $redis ]]; then kill -TERM "$redis"; wait "$redis" || true; fi
   rm -rf "$dir"
 }
 
