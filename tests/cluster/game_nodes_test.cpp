@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <sys/wait.h>
 
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "ClusterRig.h"
 #include "HttpClient.h"
 #include "PostgresCluster.h"
+#include "RealtimeClient.h"
 #include "WsClient.h"
 
 namespace orv::clustertest {
@@ -100,6 +103,50 @@ TEST_F(GameNodes, TwoGamesOnDifferentNodesPlayAMatchAndARematch) {
   EXPECT_GE(j["redirects"].get<int>(), 2);
   // Each player's balance was read through its own node.
   for (const auto& c : j["coins"]) EXPECT_FALSE(c[0].is_null() || c[1].is_null()) << j["coins"].dump();
+}
+
+TEST_F(GameNodes, ANodeKilledMidMatchEndsItsMatchByTheGamesRulesAndSearchesGoOn) {
+  auto doomed = std::make_unique<Node>(NodeSetup{redis_->url(), secret_->file, {}}, "node-doomed");
+  // The first game plays on the doomed node; the second searches on node b and is sent there.
+  std::string out;
+  int code = -1;
+  std::thread match([&] {
+    code = runSim("online-match --server " + node(0).httpUrl() + " --realtime " + doomed->realtimeUrl() +
+                      " --server-b " + node(0).httpUrl() + " --realtime-b " + node(1).realtimeUrl() + " --seed 5 --json",
+                  out);
+  });
+  // Both seats taken: the match is under way.
+  bool playing = false;
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (!playing && std::chrono::steady_clock::now() < until) {
+    rttest::RealtimeClient lobby(node(2).realtimePort());
+    lobby.auth(secret_->ticket("watcher"));
+    lobby.listRooms();
+    for (const auto& r : lobby.expect(realtime::Kind::RoomList).rooms) playing = playing || r.players == 2;
+    if (!playing) std::this_thread::sleep_for(20ms);
+  }
+  std::this_thread::sleep_for(300ms);
+  doomed->kill9();
+  const auto killedAt = std::chrono::steady_clock::now();
+  match.join();
+  std::printf("the match ended %.1f s after the kill\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - killedAt).count());
+  ASSERT_TRUE(playing) << "the match never started: " << out;
+  ASSERT_FALSE(out.empty());
+  const auto j = json::parse(out);
+  // Both games lost the connection for good and ended the match as the game's rules say for a
+  // player who cannot come back: each counts itself as having left.
+  EXPECT_EQ(code, 1) << out;
+  EXPECT_EQ(j["matches"], 1);
+  EXPECT_EQ(j["winnersAgreed"], 0) << out;
+  EXPECT_EQ(j["redirects"], 1) << out;
+  // Searches after the kill pair up on the live nodes.
+  ASSERT_EQ(runSim("online-match --server " + node(1).httpUrl() + " --realtime " + node(1).realtimeUrl() +
+                       " --server-b " + node(2).httpUrl() + " --realtime-b " + node(2).realtimeUrl() + " --seed 6 --json",
+                   out),
+            0)
+      << out;
+  EXPECT_EQ(json::parse(out)["winnersAgreed"], 1);
 }
 
 TEST_F(GameNodes, PlayersOnDifferentNodesChatAndSeeEachOthersPresence) {
