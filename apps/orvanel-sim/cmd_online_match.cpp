@@ -29,7 +29,8 @@ const char* HELP =
     "new temporary folder removed afterwards), logs in through the backend and joins the realtime service\n"
     "(--realtime, default ws://HOST:PORT+1, where orvanel-server runs it unless told otherwise); the\n"
     "computer's search plays both seats, on a loop clock of 50 ms frames the tool controls. Match i uses\n"
-    "seed N+i.\n"
+    "seed N+i. With --server-b (and --realtime-b, default as for --realtime) the second game logs in and\n"
+    "plays through that server instead: another node of the same cluster.\n"
     "SPEC is a comma-separated list of faults, each injected once per match after the break:\n"
     "  drop-watcher-after-cuehit  the watcher's link is cut while it replays the shooter's stroke; it\n"
     "                             reconnects and rejoins by itself\n"
@@ -38,8 +39,8 @@ const char* HELP =
     "  drop-both                  both links are cut at one turn's begin\n"
     "  lie-table                  the first game reports its table with a ball moved 5 cm after every\n"
     "                             replay, so the shooter denies it\n"
-    "Prints {\"matches\", \"turns\", \"tablesAgreed\", \"denials\", \"winnersAgreed\", \"rejoins\", \"losses\",\n"
-    "\"coins\": [[before, after], [before, after]], \"serverFlags\"}: counts over all matches (tablesAgreed\n"
+    "Prints {\"matches\", \"turns\", \"tablesAgreed\", \"denials\", \"winnersAgreed\", \"rejoins\", \"redirects\",\n"
+    "\"losses\", \"coins\": [[before, after], [before, after]], \"serverFlags\"}: counts over all matches (tablesAgreed\n"
     "and winnersAgreed count matches), losses lists matches that ended off the table, coins are the\n"
     "backend balances of the two players, and serverFlags lists what the server's own re-simulation and\n"
     "referee found wrong in the matches (\"match I: ...\", empty for clean matches; null when the server\n"
@@ -54,7 +55,7 @@ class ErrorsOnly final : public ILog {
 };
 
 int RunOnlineMatch(const std::vector<std::string>& args, std::istream&, std::ostream& out, std::ostream& err) {
-  std::string server, realtime, faultSpec, dataDir;
+  std::string server, realtime, serverB, realtimeB, faultSpec, dataDir;
   uint64_t seed = 0;
   bool seedGiven = false;
   int count = 1;
@@ -79,6 +80,10 @@ int RunOnlineMatch(const std::vector<std::string>& args, std::istream&, std::ost
       server = value();
     } else if (a == "--realtime") {
       realtime = value();
+    } else if (a == "--server-b") {
+      serverB = value();
+    } else if (a == "--realtime-b") {
+      realtimeB = value();
     } else if (a == "--seed") {
       seed = static_cast<uint64_t>(number(0, 1LL << 40));
       seedGiven = true;
@@ -99,6 +104,13 @@ int RunOnlineMatch(const std::vector<std::string>& args, std::istream&, std::ost
   if (!seedGiven) throw BadInput("--seed is required; see --help");
   if (realtime.empty()) realtime = "ws://" + m[1].str() + ":" + std::to_string(std::stoi(m[2].str()) + 1);
   if (realtime.rfind("ws://", 0) != 0) throw BadInput("--realtime must be a ws://HOST:PORT address");
+  if (serverB.empty()) {
+    serverB = server;
+    if (realtimeB.empty()) realtimeB = realtime;
+  }
+  if (!std::regex_match(serverB, m, http)) throw BadInput("--server-b must be an http://HOST:PORT address; see --help");
+  if (realtimeB.empty()) realtimeB = "ws://" + m[1].str() + ":" + std::to_string(std::stoi(m[2].str()) + 1);
+  if (realtimeB.rfind("ws://", 0) != 0) throw BadInput("--realtime-b must be a ws://HOST:PORT address");
   std::string why;
   const auto faults = OnlineFaults::Parse(faultSpec, why);
   if (!faults) throw BadInput("--faults: " + why + "; see --help");
@@ -116,7 +128,7 @@ int RunOnlineMatch(const std::vector<std::string>& args, std::istream&, std::ost
   for (const char* seat : {"a", "b"}) {
     const std::string dir = (std::filesystem::path(dataDir) / seat).string();
     std::filesystem::create_directories(dir);
-    auto login = LoginGameFolder(server, dir, ShippedFolder(), seat == std::string("a") ? "Ann" : "Bo", why);
+    auto login = LoginGameFolder(seat == std::string("a") ? server : serverB, dir, ShippedFolder(), seat == std::string("a") ? "Ann" : "Bo", why);
     if (!login) {
       err << "orvanel-sim: " << why << "\n";
       SetLog(nullptr);
@@ -127,25 +139,26 @@ int RunOnlineMatch(const std::vector<std::string>& args, std::istream&, std::ost
   }
   json coins = json::array();
   std::vector<std::optional<int64_t>> before;
-  for (const auto& l : logins) before.push_back(BackendCoins(server, l.ticket));
+  for (size_t s = 0; s < logins.size(); ++s) before.push_back(BackendCoins(s == 0 ? server : serverB, logins[s].ticket));
 
   // Both games run in this one process: what the match code keeps in settings is kept in memory,
   // apart from the data folders, which only the logins use.
   MemorySettingsStore matchSettings;
   SetSettingsStore(&matchSettings);
-  int turns = 0, tablesAgreed = 0, denials = 0, winnersAgreed = 0, rejoins = 0;
+  int turns = 0, tablesAgreed = 0, denials = 0, winnersAgreed = 0, rejoins = 0, redirects = 0;
   json losses = json::array();
   json matchIds = json::array();
   json serverFlags = json::array();
   bool anyMatchId = false;
   int serverWinnersAgreed = 0;
   for (int i = 0; i < count; ++i) {
-    const auto r = PlayOnlineMatch(realtime, logins[0], logins[1], seed + static_cast<uint64_t>(i), *faults);
+    const auto r = PlayOnlineMatch(realtime, realtimeB, logins[0], logins[1], seed + static_cast<uint64_t>(i), *faults);
     turns += r.turns;
     tablesAgreed += r.tablesAgreed;
     denials += r.denials;
     winnersAgreed += r.winnersAgreed;
     rejoins += r.rejoins;
+    redirects += r.redirects;
     if (!r.loss.empty()) losses.push_back({{"match", i}, {"seed", seed + static_cast<uint64_t>(i)}, {"how", r.loss},
                                            {"winner", r.winner}});
     matchIds.push_back(r.matchId.empty() ? json(nullptr) : json(r.matchId));
@@ -170,14 +183,14 @@ int RunOnlineMatch(const std::vector<std::string>& args, std::istream&, std::ost
   }
   SetSettingsStore(nullptr);
   for (size_t s = 0; s < logins.size(); ++s) {
-    const auto after = BackendCoins(server, logins[s].ticket);
+    const auto after = BackendCoins(s == 0 ? server : serverB, logins[s].ticket);
     coins.push_back({before[s] ? json(*before[s]) : json(nullptr), after ? json(*after) : json(nullptr)});
   }
   SetLog(nullptr);
   if (temporary) std::filesystem::remove_all(dataDir);
   const json result{{"matches", count},         {"turns", turns},   {"tablesAgreed", tablesAgreed},
                     {"denials", denials},       {"winnersAgreed", winnersAgreed}, {"rejoins", rejoins},
-                    {"losses", losses},         {"coins", coins},   {"serverFlags", anyMatchId ? serverFlags : json(nullptr)},
+                    {"redirects", redirects}, {"losses", losses},         {"coins", coins},   {"serverFlags", anyMatchId ? serverFlags : json(nullptr)},
                     {"matchIds", matchIds},     {"serverWinnersAgreed", serverWinnersAgreed}};
   out << result.dump() << "\n";
   return winnersAgreed == count && tablesAgreed == count ? 0 : 1;

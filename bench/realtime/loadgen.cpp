@@ -36,6 +36,9 @@ using Clock = std::chrono::steady_clock;
 
 struct Config {
   int port = 0, pairs = 10, threads = 4, serverPid = 0;
+  // Nodes of a cluster: pair i's first seat goes to ports[i % n] and its second seat to the next
+  // node, which sends it on (Redirect) to the room's node.
+  std::vector<int> ports;
   double rate = 10, seconds = 5;
   bool voice = false;  // both seats talk: 40-byte voice frames every 20 ms, relayed one way each
   std::string secret;
@@ -47,18 +50,19 @@ struct Stats {
 };
 
 std::atomic<bool> g_measuring{false}, g_stop{false};
-std::atomic<int> g_ready{0}, g_failed{0};
+std::atomic<int> g_ready{0}, g_failed{0}, g_redirects{0};
 
 class Conn : public std::enable_shared_from_this<Conn> {
  public:
-  Conn(net::io_context& io, const Config& c, Stats& s, bool isA, std::string player, std::string room)
-      : ws_(io), timer_(io), cfg_(c), stats_(s), isA_(isA), player_(std::move(player)), room_(std::move(room)) {}
+  Conn(net::io_context& io, const Config& c, Stats& s, bool isA, std::string player, std::string room, int port)
+      : io_(io), ws_(io), timer_(io), cfg_(c), stats_(s), isA_(isA), player_(std::move(player)), room_(std::move(room)),
+        port_(port) {}
 
   void start(std::function<void()> onJoined) {
     onJoined_ = std::move(onJoined);
     auto self = shared_from_this();
     beast::get_lowest_layer(ws_).async_connect(
-        net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(cfg_.port)),
+        net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)),
         [self](beast::error_code ec) {
           if (ec) return self->fail();
           beast::get_lowest_layer(self->ws_).socket().set_option(net::ip::tcp::no_delay(true));
@@ -90,6 +94,7 @@ class Conn : public std::enable_shared_from_this<Conn> {
 
  private:
   void fail() {
+    if (moved_) return;  // the connection a redirect left behind
     if (!failed_) g_failed++;
     failed_ = true;
   }
@@ -128,6 +133,19 @@ class Conn : public std::enable_shared_from_this<Conn> {
       fail();
     } else if (kind == Kind::VoiceFrame) {
       if (g_measuring) stats_.voiceFrames++;
+    } else if (kind == Kind::Redirect) {
+      // The room is on another node: a new connection there takes the seat.
+      r.u32();
+      r.u8();
+      const auto address = r.str(256, "address");
+      g_redirects++;
+      moved_ = true;
+      auto there = std::make_shared<Conn>(io_, cfg_, stats_, isA_, player_, room_,
+                                          std::stoi(address.substr(address.rfind(':') + 1)));
+      there->start(std::move(onJoined_));
+      onJoined_ = nullptr;
+      beast::error_code ignored;
+      beast::get_lowest_layer(ws_).socket().close(ignored);
     } else if (kind == Kind::Event) {
       const auto seq = r.u32();
       r.u8();
@@ -170,6 +188,7 @@ class Conn : public std::enable_shared_from_this<Conn> {
     });
   }
 
+  net::io_context& io_;
   websocket::stream<beast::tcp_stream> ws_;
   net::steady_timer timer_;
   const Config& cfg_;
@@ -178,10 +197,11 @@ class Conn : public std::enable_shared_from_this<Conn> {
   std::string player_, room_;
   beast::flat_buffer buf_;
   std::deque<std::string> out_;
-  bool writing_ = false, failed_ = false;
+  bool writing_ = false, failed_ = false, moved_ = false;
   std::uint16_t voiceSeq_ = 0;
   std::function<void()> onJoined_;
   Clock::time_point next_ = Clock::now();
+  int port_;
 };
 
 // The server's CPU seconds (user + system) and resident memory in bytes, from /proc.
@@ -222,6 +242,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string k = argv[i], v = argv[i + 1];
     if (k == "--port") cfg.port = std::stoi(v);
+    else if (k == "--ports") {
+      std::stringstream list(v);
+      for (std::string p; std::getline(list, p, ',');) cfg.ports.push_back(std::stoi(p));
+    }
     else if (k == "--pairs") cfg.pairs = std::clamp(std::stoi(v), 1, 20000);
     else if (k == "--rate") cfg.rate = std::stod(v);
     else if (k == "--seconds") cfg.seconds = std::clamp(std::stod(v), 0.5, 120.0);
@@ -235,8 +259,9 @@ int main(int argc, char** argv) {
     }
   }
   std::ifstream(secretFile) >> cfg.secret;
-  if (cfg.port == 0 || cfg.secret.size() < 32) {
-    std::cerr << "usage: bench_realtime_load --port P --secret-file F [--pairs N] [--rate R] [--seconds S] [--threads T]\n";
+  if (cfg.ports.empty() && cfg.port != 0) cfg.ports.push_back(cfg.port);
+  if (cfg.ports.empty() || cfg.secret.size() < 32) {
+    std::cerr << "usage: bench_realtime_load --port P | --ports P1,P2,... --secret-file F [--pairs N] [--rate R] [--seconds S] [--threads T]\n";
     return 2;
   }
   const double rssBefore = cfg.serverPid ? rssBytes(cfg.serverPid) : 0;
@@ -249,8 +274,9 @@ int main(int argc, char** argv) {
     auto& io = *ios[static_cast<std::size_t>(i % cfg.threads)];
     auto& st = stats[static_cast<std::size_t>(i % cfg.threads)];
     const std::string room = "bench-" + std::to_string(::getpid()) + "-" + std::to_string(i);
-    auto a = std::make_shared<Conn>(io, cfg, st, true, room + "a", room);
-    auto b = std::make_shared<Conn>(io, cfg, st, false, room + "b", room);
+    const auto n = cfg.ports.size();
+    auto a = std::make_shared<Conn>(io, cfg, st, true, room + "a", room, cfg.ports[static_cast<std::size_t>(i) % n]);
+    auto b = std::make_shared<Conn>(io, cfg, st, false, room + "b", room, cfg.ports[static_cast<std::size_t>(i + 1) % n]);
     a->start([b, &g = g_ready] { b->start([&g] { g++; }); });
     senders.push_back(a);
     senders.push_back(b);
@@ -263,8 +289,10 @@ int main(int argc, char** argv) {
   while (g_ready < cfg.pairs && g_failed == 0 && Clock::now() < joinDeadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const double joinSeconds = std::chrono::duration<double>(Clock::now() - joinStart).count();
   const int joined = g_ready;
-  std::printf("{\"pairsJoined\": %d, \"joinSeconds\": %.3f, \"joinsPerSecond\": %.0f, \"joinErrors\": %d",
-              joined, joinSeconds, joined / std::max(joinSeconds, 1e-6), cfg.pairs - joined + g_failed.load());
+  std::printf("{\"pairsJoined\": %d, \"joinSeconds\": %.3f, \"joinsPerSecond\": %.0f, \"joinErrors\": %d, "
+              "\"redirects\": %d",
+              joined, joinSeconds, joined / std::max(joinSeconds, 1e-6), cfg.pairs - joined + g_failed.load(),
+              g_redirects.load());
   std::fflush(stdout);
   // Memory with every connection held and idle.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

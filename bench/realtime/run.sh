@@ -10,11 +10,15 @@
 # A voice run has every seat of V pairs talk (a 40-byte frame every 20 ms) and reports the
 # server CPU per relayed frame and the talking pairs one server core carries.
 #
+# --nodes N (N > 1) runs N nodes of a cluster over a Redis started for the run instead: each
+# pair's second seat asks another node than the first, which sends it on (Redirect) to the
+# room's node, so the join rate includes the redirect; serverCores counts the first node only.
+#
 # The same workload runs against a two-seat forwarding room on @colyseus/core (installed from npm
 # by the harness; COLYSEUS=0 leaves it out) and both are printed side by side.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-pairs=100 rate=10 seconds=5 closedPairs="" voicePairs="" json=0
+pairs=100 rate=10 seconds=5 closedPairs="" voicePairs="" json=0 nodes=1
 while [[ $# -gt 0 ]]; do
   case $1 in
     --pairs) pairs=$2; shift 2 ;;
@@ -23,6 +27,7 @@ while [[ $# -gt 0 ]]; do
     --closed-pairs) closedPairs=$2; shift 2 ;;  # pairs of the closed-loop run (default: min(P, 64))
     --voice-pairs) voicePairs=$2; shift 2 ;;    # talking pairs of the voice run (default: P; 0 skips it)
     --json) json=1; shift ;;
+    --nodes) nodes=$2; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -36,16 +41,32 @@ ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 run() {  # pairs rate [voice] -> one JSON object on stdout
   local dir; dir=$(mktemp -d)
   head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$dir/secret"
-  "$bin" realtime --data-dir "$dir" --secret-file "$dir/secret" --realtime-listen 127.0.0.1:0 \
-    --realtime-threads "${THREADS:-2}" --realtime-msg-rate 0 --realtime-conns-per-address 0 \
-    --realtime-max-connections 100000 --log-level warn >"$dir/out" &
-  local pid=$!
-  for _ in $(seq 200); do [[ -s $dir/out ]] && break; sleep 0.05; done
-  local port; port=$(head -1 "$dir/out" | sed -n 's/^realtime ws:\/\/127\.0\.0\.1:\([0-9]*\)$/\1/p')
-  if [[ -z $port ]]; then kill "$pid" 2>/dev/null; echo '{"error": "server did not start"}'; return; fi
-  timeout $(( ${seconds%.*} + 90 )) "$load" --port "$port" --secret-file "$dir/secret" --pairs "$1" --rate "$2" \
+  local cluster=() pids=() ports=() redis=""
+  if (( nodes > 1 )); then
+    local rport=$(( 20000 + RANDOM % 20000 ))
+    redis-server --port "$rport" --bind 127.0.0.1 --dir "$dir" --save "" --appendonly no --logfile "$dir/redis.log" &
+    redis=$!
+    for _ in $(seq 100); do redis-cli -p "$rport" ping >/dev/null 2>&1 && break; sleep 0.05; done
+    cluster=(--redis "redis://127.0.0.1:$rport")
+  fi
+  for i in $(seq "$nodes"); do
+    "$bin" realtime --data-dir "$dir" --secret-file "$dir/secret" --realtime-listen 127.0.0.1:0 \
+      --realtime-threads "${THREADS:-2}" --realtime-msg-rate 0 --realtime-conns-per-address 0 \
+      --realtime-max-connections 100000 --log-level warn "${cluster[@]}" ${cluster:+--node-name "n$i"} >"$dir/out$i" &
+    pids+=($!)
+    for _ in $(seq 200); do [[ -s $dir/out$i ]] && break; sleep 0.05; done
+    ports+=("$(head -1 "$dir/out$i" | sed -n 's/^realtime ws:\/\/127\.0\.0\.1:\([0-9]*\)$/\1/p')")
+  done
+  local pid=${pids[0]}
+  local list; list=$(IFS=,; echo "${ports[*]}")
+  if [[ ${#ports[@]} != "$nodes" || $list == *,,* || -z ${ports[0]} ]]; then
+    kill "${pids[@]}" $redis 2>/dev/null; echo '{"error": "server did not start"}'; return
+  fi
+  timeout $(( ${seconds%.*} + 90 )) "$load" --ports "$list" --secret-file "$dir/secret" --pairs "$1" --rate "$2" \
     --seconds "$seconds" --threads "${CLIENT_THREADS:-4}" --server-pid "$pid" --voice "${3:-0}" || echo '{"error": "load generator failed"}'
-  kill -TERM "$pid"; wait "$pid" || true
+  kill -TERM "${pids[@]}"; wait "${pids[@]}" || true
+  # Redis last: a node that stops takes its rooms out of the lobby.
+  if [[ -n $redis ]]; then kill -TERM "$redis"; wait "$redis" || true; fi
   rm -rf "$dir"
 }
 

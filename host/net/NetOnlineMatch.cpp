@@ -160,6 +160,7 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSe
   r.turns = static_cast<int>(std::max(a.turnTables.size(), b.turnTables.size()));
   r.denials = ga->denials + gb->denials;
   r.rejoins = ga->client->Rejoins() + gb->client->Rejoins();
+  r.redirects = ga->client->Redirects() + gb->client->Redirects();
   if (r.finished) r.winner = a.winner == a.Me() ? a.Name() : b.Name();
   if (!r.finished) {
     // Where each game stood: its matching statuses, for the report.
@@ -177,6 +178,15 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSe
   ga->client->Disconnect();
   gb->client->Disconnect();
   return r;
+}
+
+OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrlA, const std::string& realtimeUrlB,
+                                  const OnlineSeatLogin& la, const OnlineSeatLogin& lb, uint64_t seed,
+                                  const OnlineFaults& faults, double loopSecondsLimit) {
+  OnlineMatchControl control;
+  control.realtimeUrlA = realtimeUrlA;
+  control.realtimeUrlB = realtimeUrlB;
+  return PlayOnlineMatch(realtimeUrlA, la, lb, seed, faults, loopSecondsLimit, control);
 }
 
 }  // namespace orv

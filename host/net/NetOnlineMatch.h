@@ -36,6 +36,7 @@ struct OnlineMatchResult {
   int turns = 0;
   int denials = 0;             // VARDenial events sent
   int rejoins = 0;
+  int redirects = 0;           // room requests a node of a cluster sent on to another node
   std::string winner;          // the winning game's name
   std::string loss;            // how the match ended off the table ("quit: NAME", "unfinished"), else empty
   std::string matchId;         // the server's id of the match (the room's "MatchId"), if it gave one
@@ -54,5 +55,9 @@ struct OnlineMatchControl {
 OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSeatLogin& a, const OnlineSeatLogin& b,
                                   uint64_t seed, const OnlineFaults& faults, double loopSecondsLimit = 4000.0,
                                   const OnlineMatchControl& control = {});
+// The same with each game on a realtime address of its own (two nodes of a cluster).
+OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrlA, const std::string& realtimeUrlB,
+                                  const OnlineSeatLogin& a, const OnlineSeatLogin& b, uint64_t seed,
+                                  const OnlineFaults& faults, double loopSecondsLimit = 4000.0);
 
 }  // namespace orv

@@ -20,7 +20,7 @@ enum class Kind : uint8_t {
   Ack = 0x0D, Voice = 0x0E,
   AuthOk = 0x81, Error = 0x82, Joined = 0x83, Left = 0x84, Done = 0x85, Event = 0x90, PropertiesChanged = 0x91,
   RpcCall = 0x92, PlayerEntered = 0x93, PlayerLeft = 0x94, PlayerRejoined = 0x95, MasterChanged = 0x96,
-  RoomList = 0x97, Time = 0x98, VoiceFrame = 0x9A,
+  RoomList = 0x97, Time = 0x98, Redirect = 0x99, VoiceFrame = 0x9A,
 };
 
 enum class Cache : uint8_t { None = 0, Add = 1, Remove = 2 };

@@ -78,6 +78,7 @@ void WsRealtimeClient::OnClosed(const std::string& cause) {
   if (inRoom_) seatHeld_ = true;
   inRoom_ = false;
   rejoining_ = false;
+  redirect_.reset();
   pending_.clear();
   Notify([&](IRealtimeListener& l) { l.OnDisconnected(cause); });
 }
@@ -98,7 +99,15 @@ void WsRealtimeClient::Handle(const std::string& bytes) {
       serverTimeAt_ = std::chrono::steady_clock::now();
       in.End();
       state_ = State::Ready;
-      if (rejoining_) {
+      if (redirect_) {
+        const uint32_t req = ++nextReq_;
+        pending_[req] = {redirect_->original, {}};
+        if (redirect_->original == Kind::RejoinRoom)
+          link_.Send(Out(Kind::RejoinRoom).U32(req).Str(redirect_->room).U32(lastSeq_).Take());
+        else
+          link_.Send(Out(Kind::JoinRoom).U32(req).Str(redirect_->room).Take());
+        redirect_.reset();
+      } else if (rejoining_) {
         const uint32_t req = ++nextReq_;
         pending_[req] = {Kind::RejoinRoom, {}};
         link_.Send(Out(Kind::RejoinRoom).U32(req).Str(room_).U32(lastSeq_).Take());
@@ -236,8 +245,32 @@ void WsRealtimeClient::Handle(const std::string& bytes) {
       return;
     }
     case Kind::RoomList: return;  // the game does not list rooms
+    case Kind::Redirect: return OnRedirect(in);
     default: throw rtwire::WireError("unknown message kind " + std::to_string(static_cast<int>(kind)));
   }
+}
+
+void WsRealtimeClient::OnRedirect(In& in) {
+  const uint32_t req = in.U32();
+  const auto kind = static_cast<Kind>(in.U8());
+  const std::string address = in.Str();
+  const std::string room = in.Str();
+  in.End();
+  auto it = pending_.find(req);
+  if (it == pending_.end()) return;
+  pending_.erase(it);
+  // The room's node serves the rest of this session: a later rejoin goes there directly.
+  settings_.address = address;
+  redirect_ = Redirected{kind, room};
+  ++redirects_;
+  connection_ = Open();
+  if (connection_ == 0) {
+    Log().Error("realtime: sent to an address that is not ws://HOST:PORT: " + address);
+    redirect_.reset();
+    OnClosed("redirected to a bad address");
+    return;
+  }
+  state_ = State::Opening;
 }
 
 void WsRealtimeClient::OnJoined(In& in) {
@@ -286,8 +319,10 @@ void WsRealtimeClient::OnError(In& in) {
     p = it->second;
     pending_.erase(it);
   }
-  const int c = GameCode(code);
-  switch (kind) {
+  int c = GameCode(code);
+  // A search sent on to a room that filled meanwhile found nothing: the game creates a room.
+  if (p.kind == Kind::JoinRandom && kind == Kind::JoinRoom) c = REALTIME_NO_RANDOM_MATCH;
+  switch (p.kind) {
     case Kind::JoinRandom: Notify([&](IRealtimeListener& l) { l.OnJoinRandomFailed(c, message); }); return;
     case Kind::JoinRoom: Notify([&](IRealtimeListener& l) { l.OnJoinRoomFailed(c, message); }); return;
     case Kind::CreateRoom: Notify([&](IRealtimeListener& l) { l.OnCreateRoomFailed(c, message); }); return;
@@ -324,6 +359,7 @@ bool WsRealtimeClient::Connect(const RealtimeSettings& settings) {
   }
   state_ = State::Opening;
   rejoining_ = false;
+  redirect_.reset();
   seatHeld_ = false;
   room_.clear();
   return true;
@@ -338,6 +374,7 @@ void WsRealtimeClient::Disconnect() {
   inRoom_ = false;
   seatHeld_ = false;
   rejoining_ = false;
+  redirect_.reset();
   room_.clear();
   players_.clear();
   pending_.clear();

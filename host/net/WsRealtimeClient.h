@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ class WsRealtimeClient final : public IRealtimeClient {
   std::function<void(uint8_t code, std::vector<uint8_t>& content)> beforeSend;
   // Rejoins completed, and the player id the service signed this client in as.
   int Rejoins() const { return rejoins_; }
+  // Redirects followed: room requests that a node of a cluster sent to the room's node.
+  int Redirects() const { return redirects_; }
   const std::string& PlayerId() const { return playerId_; }
 
  private:
@@ -71,6 +74,7 @@ class WsRealtimeClient final : public IRealtimeClient {
   void OnJoined(rtwire::In& in);
   void OnError(rtwire::In& in);
   void OnClosed(const std::string& cause);
+  void OnRedirect(rtwire::In& in);
   void Notify(const std::function<void(IRealtimeListener&)>& f) {
     if (listener_) f(*listener_);
   }
@@ -95,6 +99,14 @@ class WsRealtimeClient final : public IRealtimeClient {
   RealtimeProperties props_;
   uint32_t lastSeq_ = 0, ackedSeq_ = 0;
   int rejoins_ = 0;
+  int redirects_ = 0;
+  // A room request sent on to another node: once signed in there, the room is joined by name
+  // and the answer is reported as the answer to the original request.
+  struct Redirected {
+    rtwire::Kind original;
+    std::string room;
+  };
+  std::optional<Redirected> redirect_;
   bool networkDown_ = false;
   std::string playerId_;
 

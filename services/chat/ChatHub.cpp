@@ -1,5 +1,6 @@
 #include "chat/ChatHub.h"
 
+#include "chat/ChatCluster.h"
 #include "chat/ChatProtocol.h"
 
 namespace orv::server::chat {
@@ -68,6 +69,27 @@ void ChatHub::unsubscribe(const Peer* peer) {
 
 void ChatHub::publish(nlohmann::json line) {
   std::lock_guard lock(mutex_);
+  if (cluster_) cluster_->worldLine(line);
+  deliverLineLocked(std::move(line));
+}
+
+void ChatHub::publishFromCluster(nlohmann::json line) {
+  std::lock_guard lock(mutex_);
+  deliverLineLocked(std::move(line));
+}
+
+void ChatHub::statusFromCluster(const std::string& playerId, int status) {
+  std::lock_guard lock(mutex_);
+  if (status_.count(playerId)) return;  // connected here: this node knows better
+  notifyLocked(playerId, status, false);
+}
+
+std::vector<std::pair<std::string, int>> ChatHub::statuses() const {
+  std::lock_guard lock(mutex_);
+  return {status_.begin(), status_.end()};
+}
+
+void ChatHub::deliverLineLocked(nlohmann::json line) {
   const auto frame = std::make_shared<const std::string>(messagesFrame({line}, false));
   history_.push_back(std::move(line));
   while (history_.size() > historyLines_) history_.pop_front();
@@ -84,7 +106,7 @@ void ChatHub::setStatus(const std::string& playerId, int status) {
 
 std::vector<std::pair<std::string, int>> ChatHub::watch(const std::string& watcher, const std::vector<std::string>& ids,
                                                         std::size_t maxWatched, std::vector<std::string>& refused) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   auto& mine = watching_[watcher];
   std::vector<std::pair<std::string, int>> out;
   for (const auto& id : ids) {
@@ -100,10 +122,21 @@ std::vector<std::pair<std::string, int>> ChatHub::watch(const std::string& watch
     out.emplace_back(id, s == status_.end() ? kOffline : s->second);
   }
   if (mine.empty()) watching_.erase(watcher);
+  if (!cluster_) return out;
+  // Players not connected here may be online on another node.
+  std::vector<std::string> elsewhere;
+  for (const auto& [id, status] : out)
+    if (!status_.count(id)) elsewhere.push_back(id);
+  lock.unlock();
+  const auto remote = cluster_->remoteStatuses(elsewhere);
+  for (auto& [id, status] : out)
+    for (const auto& [rid, rstatus] : remote)
+      if (rid == id) status = rstatus;
   return out;
 }
 
-void ChatHub::notifyLocked(const std::string& playerId, int status) {
+void ChatHub::notifyLocked(const std::string& playerId, int status, bool fromHere) {
+  if (fromHere && cluster_) cluster_->presence(playerId, status);
   const auto it = watchers_.find(playerId);
   if (it == watchers_.end()) return;
   const auto frame = std::make_shared<const std::string>(presenceFrame({{playerId, status}}));

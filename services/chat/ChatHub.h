@@ -27,9 +27,14 @@ class Peer {
   virtual void closeWith(std::uint16_t code, const std::string& reason) = 0;
 };
 
+class ChatCluster;
+
 class ChatHub {
  public:
   explicit ChatHub(std::size_t historyLines) : historyLines_(historyLines) {}
+  // A node of a cluster also tells the other nodes of its lines and presence changes. Set once,
+  // before the first connection.
+  void setCluster(ChatCluster* cluster) { cluster_ = cluster; }
 
   // Makes peer the player's connection and the player online; answers the connection it
   // replaced (the caller closes it), whose channel and watches are dropped.
@@ -49,14 +54,23 @@ class ChatHub {
   void setStatus(const std::string& playerId, int status);
   // Adds ids to what the watcher watches (up to maxWatched in all) and answers their statuses;
   // ids past the limit are answered in refused.
+  // In a cluster it asks Redis for the players online on other nodes: call it off the network threads.
   std::vector<std::pair<std::string, int>> watch(const std::string& watcher, const std::vector<std::string>& ids,
                                                  std::size_t maxWatched, std::vector<std::string>& refused);
 
+  // What other nodes of the cluster publish: a world line, a player's new status.
+  void publishFromCluster(nlohmann::json line);
+  void statusFromCluster(const std::string& playerId, int status);
+  // The statuses of this node's players.
+  std::vector<std::pair<std::string, int>> statuses() const;
+
  private:
-  void notifyLocked(const std::string& playerId, int status);
+  void notifyLocked(const std::string& playerId, int status, bool fromHere = true);
+  void deliverLineLocked(nlohmann::json line);
   void dropWatchesLocked(const std::string& watcher);
 
   std::size_t historyLines_;
+  ChatCluster* cluster_ = nullptr;
   mutable std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<Peer>> peers_;
   std::unordered_map<std::string, int> status_;  // attached players only

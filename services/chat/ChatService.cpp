@@ -60,6 +60,18 @@ void ChatService::start() {
   schedulePoll();
 }
 
+void ChatService::joinCluster(const redis::Address& redis, const std::string& node) {
+  cluster = std::make_unique<chat::ChatCluster>(redis, node, hub, [this](ChatMessage m) {
+    pool.post([this, m = std::move(m)](Store& store) {
+      if (!store.keepChatMessage(m, config.maxKeptPerPlayer))
+        spdlog::warn("chat: a message for {} from another node was dropped: the inbox is full", m.toPlayer);
+    });
+  });
+  hub.setCluster(cluster.get());
+  cluster->start();
+  spdlog::info("chat: node {} of the cluster on {}", node, redis.text());
+}
+
 void ChatService::accept() {
   acceptor_.async_accept(net::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
     if (ec) {
@@ -81,6 +93,7 @@ void ChatService::stop() {
   });
   net::post(pollTimer_.get_executor(), [this] { pollTimer_.cancel(); });
   for (const auto& peer : hub.all()) peer->closeWith(ws_close::goingAway, "the server is stopping");
+  if (cluster) cluster->stop();
 }
 
 void ChatService::schedulePoll() {

@@ -4,12 +4,14 @@
 // presence, and the backend's push outbox delivered to connected players. Storage work runs on
 // the worker pool; the network threads never block.
 #include <atomic>
+#include <memory>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include "backend/Clock.h"
 #include "backend/Tickets.h"
+#include "chat/ChatCluster.h"
 #include "chat/ChatConfig.h"
 #include "chat/ChatHub.h"
 #include "http/WorkerPool.h"
@@ -26,6 +28,9 @@ class ChatService {
   // Stops accepting and polling, and closes every connection with "going away".
   void stop();
   std::size_t connections() const { return hub.size(); }
+  // Makes this service a node of a cluster (before start()): lines, presence and private
+  // messages reach the players of the other nodes through Redis.
+  void joinCluster(const redis::Address& redis, const std::string& node);
 
   // What the sessions share.
   const ChatConfig config;
@@ -33,6 +38,7 @@ class ChatService {
   const TicketSigner signer;
   WorkerPool<Store>& pool;
   chat::ChatHub hub;
+  std::unique_ptr<chat::ChatCluster> cluster;  // null for a process alone
 
  private:
   void accept();

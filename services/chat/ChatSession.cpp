@@ -280,6 +280,9 @@ void ChatSession::handle(const std::string& ref, const Private& c) {
           to->deliver(std::make_shared<const std::string>(
               privateFrame(0, m.fromPlayer, m.fromName, m.kind, m.body, m.roomId, m.createdAt, false)));
           if (!ref.empty()) me->send(okFrame(ref, {{"delivered", "online"}}));
+        } else if (me->service_.cluster && me->service_.cluster->deliverPrivate(m)) {
+          // Online on another node of the cluster.
+          if (!ref.empty()) me->send(okFrame(ref, {{"delivered", "online"}}));
         } else if (!store.keepChatMessage(m, me->service_.config.maxKeptPerPlayer)) {
           me->refuse(ref, "inbox_full", "that player has too many messages waiting");
         } else {

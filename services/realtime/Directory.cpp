@@ -1,6 +1,7 @@
 #include "realtime/Directory.h"
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 
 namespace orv::realtime {
@@ -42,6 +43,7 @@ Directory::Result Directory::joinRandom(const std::string& player, const Props& 
   if (it == rooms_.end()) return {Outcome::NoMatch, nullptr};
   it->second.players.push_back(player);
   reindex(it->first, it->second);
+  changed(it->first);
   return {Outcome::Seated, it->second.room, Admission::Joined};
 }
 
@@ -66,6 +68,7 @@ Directory::Result Directory::create(const std::string& player, const std::string
     if (it != rooms_.end()) {
       it->second.players.push_back(player);
       reindex(it->first, it->second);
+      changed(it->first);
       return {Outcome::Seated, it->second.room, Admission::Joined};
     }
   }
@@ -78,9 +81,13 @@ Directory::Result Directory::create(const std::string& player, const std::string
   e.players.push_back(player);
   e.published = std::move(published);
   e.order = nextOrder_++;
+  e.createdMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::system_clock::now().time_since_epoch())
+                    .count();
   auto room = e.room;
   auto [it, inserted] = rooms_.emplace(actual, std::move(e));
   reindex(actual, it->second);
+  changed(actual);
   return {Outcome::Seated, room, Admission::Created};
 }
 
@@ -93,6 +100,7 @@ Directory::Result Directory::join(const std::string& player, const std::string& 
   if (e.players.size() >= e.maxPlayers) return {Outcome::Full, nullptr};
   e.players.push_back(player);
   reindex(name, e);
+  changed(name);
   return {Outcome::Seated, e.room, Admission::Joined};
 }
 
@@ -109,6 +117,7 @@ void Directory::seatGone(const std::string& room, const std::string& player) {
   auto& players = it->second.players;
   if (auto p = std::find(players.begin(), players.end(), player); p != players.end()) players.erase(p);
   reindex(room, it->second);
+  changed(room);
 }
 
 bool Directory::closeIfEmpty(const std::string& room) {
@@ -118,6 +127,7 @@ bool Directory::closeIfEmpty(const std::string& room) {
   if (!it->second.players.empty()) return false;  // a seat is being taken: the room stays
   open_.erase(it->second.order);
   rooms_.erase(it);
+  changed(room);
   return true;
 }
 
@@ -127,12 +137,15 @@ void Directory::setVisible(const std::string& room, bool visible) {
   if (it == rooms_.end()) return;
   it->second.visible = visible;
   reindex(room, it->second);
+  changed(room);
 }
 
 void Directory::publish(const std::string& room, const Props& published) {
   std::lock_guard lock(mutex_);
   auto it = rooms_.find(room);
-  if (it != rooms_.end()) it->second.published = published;
+  if (it == rooms_.end()) return;
+  it->second.published = published;
+  changed(room);
 }
 
 std::vector<RoomListing> Directory::list(std::size_t max) {
@@ -147,6 +160,26 @@ std::vector<RoomListing> Directory::list(std::size_t max) {
     out.push_back({kv->first, static_cast<std::uint8_t>(kv->second.players.size()), kv->second.maxPlayers,
                    kv->second.published});
   }
+  return out;
+}
+
+RoomState Directory::stateOf(const std::string& name, const Entry& e) const {
+  const bool open = e.visible && !e.players.empty() && e.players.size() < e.maxPlayers;
+  return {name, e.visible, open, e.maxPlayers, e.players, e.published, e.createdMs};
+}
+
+std::optional<RoomState> Directory::state(const std::string& room) {
+  std::lock_guard lock(mutex_);
+  auto it = rooms_.find(room);
+  if (it == rooms_.end()) return std::nullopt;
+  return stateOf(it->first, it->second);
+}
+
+std::vector<RoomState> Directory::states() {
+  std::lock_guard lock(mutex_);
+  std::vector<RoomState> out;
+  out.reserve(rooms_.size());
+  for (const auto& [name, e] : rooms_) out.push_back(stateOf(name, e));
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,16 @@ struct RoomOptions {
   bool visible = true;
   Props props;                         // the room's properties at creation
   std::vector<std::string> published;  // keys shown in the lobby and matched by random joins
+};
+
+// A room as the nodes of a cluster share it (see ClusterRooms).
+struct RoomState {
+  std::string name;
+  bool visible = true, open = false;  // open: a random search may enter it
+  std::uint8_t maxPlayers = 2;
+  std::vector<std::string> players;
+  Props published;
+  std::int64_t createdMs = 0;  // wall clock, so rooms of every node sort in one creation order
 };
 
 struct RoomListing {
@@ -61,6 +72,14 @@ class Directory {
   void publish(const std::string& room, const Props& published);
 
   std::vector<RoomListing> list(std::size_t max);
+  std::optional<RoomState> state(const std::string& room);
+  std::vector<RoomState> states();
+  // Told the name of every room whose seats, visibility or published properties changed, or
+  // that closed; called under the directory's lock, so it must only take note.
+  void setListener(std::function<void(const std::string& room)> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+  }
   std::size_t roomCount();
   // Hands every room out and forgets them (server shutdown).
   std::vector<std::shared_ptr<Room>> takeAll();
@@ -73,7 +92,12 @@ class Directory {
     std::vector<std::string> players;  // seats taken, active or not, and seats being taken
     Props published;
     std::uint64_t order = 0;
+    std::int64_t createdMs = 0;
   };
+  RoomState stateOf(const std::string& name, const Entry& e) const;
+  void changed(const std::string& name) {
+    if (listener_) listener_(name);
+  }
   static bool matches(const Props& published, const Props& expected);
   static bool holds(const Entry& e, const std::string& player);
   std::unordered_map<std::string, Entry>::iterator findOpen(const std::string& player, const Props& expected);
@@ -81,6 +105,7 @@ class Directory {
   std::string freshName();
 
   RoomFactory factory_;
+  std::function<void(const std::string&)> listener_;
   std::mutex mutex_;
   std::unordered_map<std::string, Entry> rooms_;
   std::map<std::uint64_t, std::string> open_;  // creation order: visible, someone in, a seat free

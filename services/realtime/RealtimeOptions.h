@@ -24,6 +24,10 @@ struct RealtimeOptions {
   std::uint32_t authTimeoutMs = 10000;
   std::uint32_t idleTimeoutMs = 30000;                // no traffic (pings included) for this long closes
   std::int64_t serverTimeOffsetMs = 0;                // test setting: moves the 32-bit server time
+  // A node of a cluster: rooms, lobby and directory are shared through this Redis (empty: this
+  // process alone holds its rooms), under this node name, and clients are sent to
+  // publicAddress (ws://HOST:PORT; empty: the address the service listens on) for its rooms.
+  std::string redis, nodeName, publicAddress;
 };
 
 }  // namespace orv::realtime

@@ -6,6 +6,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "realtime/ClusterRooms.h"
 #include "realtime/Room.h"
 #include "realtime/Session.h"
 
@@ -47,6 +48,23 @@ RealtimeService::RealtimeService(RealtimeOptions options, server::TicketSigner s
 
 RealtimeService::~RealtimeService() { stop(); }
 
+void RealtimeService::joinCluster() {
+  std::string why;
+  auto address = redis::Address::parse(options_.redis, why);
+  if (!address) throw std::runtime_error("--redis: " + why);
+  ClusterSettings c;
+  c.redis = *address;
+  const auto at = acceptor_.local_endpoint();
+  const auto host = at.address().is_v6() ? "[" + at.address().to_string() + "]" : at.address().to_string();
+  c.publicAddress = options_.publicAddress.empty() ? "ws://" + host + ":" + std::to_string(at.port())
+                    : options_.publicAddress.rfind("ws://", 0) == 0 ? options_.publicAddress
+                                                                    : "ws://" + options_.publicAddress;
+  c.node = options_.nodeName.empty() ? host + ":" + std::to_string(at.port()) : options_.nodeName;
+  spdlog::info("realtime: node {} of the cluster on {}, clients sent to {}", c.node, c.redis.text(), c.publicAddress);
+  cluster_ = std::make_unique<ClusterRooms>(std::move(c), directory_);
+  cluster_->start();
+}
+
 std::uint32_t RealtimeService::serverTime() const {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::system_clock::now().time_since_epoch())
@@ -64,6 +82,7 @@ void RealtimeService::start() {
   acceptor_.set_option(net::socket_base::reuse_address(true));
   acceptor_.bind(at);
   acceptor_.listen(net::socket_base::max_listen_connections);
+  if (!options_.redis.empty()) joinCluster();
   accept();
   for (int i = 0; i < std::max(1, options_.threads); ++i) threads_.emplace_back([this] { io_.run(); });
 }
@@ -129,6 +148,7 @@ void RealtimeService::stop() {
   }
   for (auto& s : live) s->shutdown();
   live.clear();
+  if (cluster_) cluster_->stop();
   for (auto& room : directory_.takeAll()) net::post(room->strand(), [room] { room->teardown(); });
   // The threads end when the closes and teardowns have run; a connection that will not close
   // is not waited for.

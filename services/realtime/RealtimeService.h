@@ -21,6 +21,7 @@ namespace orv::realtime {
 
 class Session;
 class MatchBook;
+class ClusterRooms;
 
 class RealtimeService {
  public:
@@ -42,6 +43,8 @@ class RealtimeService {
   std::uint32_t serverTime() const;
   const RealtimeOptions& options() const { return options_; }
   Directory& directory() { return directory_; }
+  // The cluster this node shares its rooms with; null for a process alone.
+  ClusterRooms* cluster() { return cluster_.get(); }
   std::optional<std::string> verifyTicket(const std::string& ticket) const;
   // Counts a new connection from the address; false when a limit is reached.
   bool admitConnection(const std::string& address);
@@ -50,6 +53,7 @@ class RealtimeService {
 
  private:
   void accept();
+  void joinCluster();
 
   RealtimeOptions options_;
   server::TicketSigner signer_;
@@ -58,6 +62,7 @@ class RealtimeService {
   boost::asio::io_context io_;
   boost::asio::ip::tcp::acceptor acceptor_;
   Directory directory_;
+  std::unique_ptr<ClusterRooms> cluster_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::unordered_map<std::string, int> perAddress_;

@@ -18,7 +18,6 @@ namespace {
 constexpr std::size_t kMaxTicketBytes = 256;
 constexpr std::size_t kMaxVersionBytes = 32;
 constexpr std::size_t kMaxPayloadBytes = 8192;
-constexpr std::size_t kMaxListedRooms = 100;
 
 std::string hexByte(std::uint8_t b) {
   char buf[8];
@@ -138,17 +137,20 @@ void Session::handle(std::string_view msg) {
     case Kind::CreateRoom:
     case Kind::JoinRoom:
     case Kind::RejoinRoom: {
-      const auto req = r.u32();
+      RoomRequest q;
+      q.kind = kind;
+      q.req = r.u32();
+      const auto req = q.req;
       Directory::Result res{Directory::Outcome::NoMatch, nullptr};
-      std::optional<std::uint32_t> lastSeq;
       if (kind == Kind::JoinRandom) {
-        const auto expected = r.props("expected properties");
+        q.expected = r.props("expected properties");
         r.end();
         if (room_ || pending_) break;
-        res = dir.joinRandom(player_, expected);
+        if (service_.cluster()) return viaCluster(std::move(q));
+        res = dir.joinRandom(player_, q.expected);
       } else if (kind == Kind::CreateRoom) {
-        RoomOptions o;
-        const auto name = r.str(kMaxNameBytes, "the room name");
+        RoomOptions& o = q.options;
+        q.name = r.str(kMaxNameBytes, "the room name");
         o.maxPlayers = r.u8();
         o.playerTtlMs = r.u32();
         o.emptyRoomTtlMs = r.u32();
@@ -165,39 +167,18 @@ void Session::handle(std::string_view msg) {
           send(errorFrame(req, kind, codes::InvalidValue, "a room has 1 or 2 seats"));
           return;
         }
-        res = dir.create(player_, name, o);
+        if (service_.cluster()) return viaCluster(std::move(q));
+        res = dir.create(player_, q.name, o);
       } else {
-        const auto name = r.str(kMaxNameBytes, "the room name");
-        if (kind == Kind::RejoinRoom) lastSeq = r.u32();
+        q.name = r.str(kMaxNameBytes, "the room name");
+        if (kind == Kind::RejoinRoom) q.lastSeq = r.u32();
         r.end();
         if (room_ || pending_) break;
-        res = dir.join(player_, name);
-        if (kind == Kind::RejoinRoom && res.outcome == Directory::Outcome::Seated) {
-          // Rejoining a seat this player never held: the free seat is not taken.
-          dir.seatGone(name, player_);
-          send(errorFrame(req, kind, codes::SeatLost, "this player holds no seat in the room"));
-          return;
-        }
+        res = dir.join(player_, q.name);
+        // A room of another node is looked for in the cluster's directory.
+        if (res.outcome == Directory::Outcome::NotFound && service_.cluster()) return viaCluster(std::move(q));
       }
-      using O = Directory::Outcome;
-      switch (res.outcome) {
-        case O::Seated:
-          pending_ = true;
-          net::post(res.room->strand(), [room = res.room, self = shared_from_this(), p = player_, req, how = res.how] {
-            room->admit(self, p, req, how);
-          });
-          return;
-        case O::Rejoin:
-          pending_ = true;
-          net::post(res.room->strand(), [room = res.room, self = shared_from_this(), p = player_, req, lastSeq] {
-            room->rejoin(self, p, req, lastSeq);
-          });
-          return;
-        case O::NoMatch: send(errorFrame(req, kind, codes::NoMatchFound, "no open room matches")); return;
-        case O::NotFound: send(errorFrame(req, kind, codes::GameDoesNotExist, "no room has this name")); return;
-        case O::Full: send(errorFrame(req, kind, codes::GameFull, "the room is full")); return;
-        case O::Exists: send(errorFrame(req, kind, codes::GameIdAlreadyExists, "a room has this name already")); return;
-      }
+      settle(q, std::move(res));
       return;
     }
     case Kind::LeaveRoom: {
@@ -288,11 +269,8 @@ void Session::handle(std::string_view msg) {
     case Kind::ListRooms: {
       const auto req = r.u32();
       r.end();
-      const auto rooms = dir.list(kMaxListedRooms);
-      Writer w(Kind::RoomList);
-      w.u32(req).u16(static_cast<std::uint16_t>(rooms.size()));
-      for (const auto& l : rooms) w.str(l.name).u8(l.players).u8(l.maxPlayers).props(l.published);
-      send(frame(std::move(w)));
+      if (service_.cluster()) return listViaCluster(req);
+      send(roomListFrame(req, dir.list(kMaxListedRooms)));
       return;
     }
     case Kind::ServerTime: {
@@ -313,6 +291,43 @@ void Session::handle(std::string_view msg) {
   Reader again(msg);
   again.u8();
   send(errorFrame(again.u32(), kind, codes::AlreadyInRoom, "already in a room or joining one"));
+}
+
+void Session::settle(const RoomRequest& q, Directory::Result res) {
+  const auto kind = q.kind;
+  const auto req = q.req;
+  using O = Directory::Outcome;
+  if (kind == Kind::RejoinRoom && res.outcome == O::Seated) {
+    // Rejoining a seat this player never held: the free seat is not taken.
+    service_.directory().seatGone(q.name, player_);
+    res.outcome = O::NotFound;
+    pending_ = false;
+    send(errorFrame(req, kind, codes::SeatLost, "this player holds no seat in the room"));
+    return;
+  }
+  switch (res.outcome) {
+    case O::Seated:
+      pending_ = true;
+      net::post(res.room->strand(), [room = res.room, self = shared_from_this(), p = player_, req, how = res.how] {
+        room->admit(self, p, req, how);
+      });
+      return;
+    case O::Rejoin:
+      pending_ = true;
+      net::post(res.room->strand(), [room = res.room, self = shared_from_this(), p = player_, req, lastSeq = q.lastSeq] {
+        room->rejoin(self, p, req, lastSeq);
+      });
+      return;
+    default: break;
+  }
+  pending_ = false;
+  switch (res.outcome) {
+    case O::NoMatch: send(errorFrame(req, kind, codes::NoMatchFound, "no open room matches")); return;
+    case O::NotFound: send(errorFrame(req, kind, codes::GameDoesNotExist, "no room has this name")); return;
+    case O::Full: send(errorFrame(req, kind, codes::GameFull, "the room is full")); return;
+    case O::Exists: send(errorFrame(req, kind, codes::GameIdAlreadyExists, "a room has this name already")); return;
+    default: return;
+  }
 }
 
 void Session::handleAuth(Reader& r) {

@@ -8,6 +8,7 @@
 #include <boost/beast/websocket.hpp>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "realtime/Room.h"
@@ -36,6 +37,21 @@ class Session : public Peer, public std::enable_shared_from_this<Session> {
   void onRead(boost::beast::error_code ec, std::size_t bytes);
   void handle(std::string_view msg);
   void handleAuth(Reader& r);
+  // A room request, as parsed; with a cluster it may be answered on another thread.
+  struct RoomRequest {
+    Kind kind = Kind::JoinRandom;
+    std::uint32_t req = 0;
+    Props expected;
+    RoomOptions options;
+    std::string name;
+    std::optional<std::uint32_t> lastSeq;
+  };
+  // Answers the request from the directory's outcome; runs on the connection's strand.
+  void settle(const RoomRequest& q, Directory::Result res);
+  // The cluster's part (SessionCluster.cpp): asks Redis off the network thread, then seats the
+  // player here or sends it to the room's node.
+  void viaCluster(RoomRequest q);
+  void listViaCluster(std::uint32_t req);
   void write();
   // Closes with a WebSocket close code and reason; nothing more is read or written.
   void fail(std::uint16_t code, std::string reason);

@@ -43,6 +43,7 @@ enum class Kind : std::uint8_t {
   MasterChanged = 0x96,
   RoomList = 0x97,
   Time = 0x98,
+  Redirect = 0x99,
   VoiceFrame = 0x9A,
 };
 

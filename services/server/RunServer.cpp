@@ -16,6 +16,7 @@
 #include "http/HttpServer.h"
 #include "realtime/MatchBook.h"
 #include "realtime/RealtimeService.h"
+#include "redis/RedisClient.h"
 #include "server/ServerOptions.h"
 #include "social/SocialService.h"
 #include "storage/Migrations.h"
@@ -164,6 +165,14 @@ int runServer(const ServerOptions& o) {
   std::optional<ChatService> chat;
   if (o.runsChat()) {
     chat.emplace(io, chatEndpoint(o), o.chat, clock, signer, *pool);
+    if (!o.realtime.redis.empty()) {
+      std::string why;
+      const auto redis = redis::Address::parse(o.realtime.redis, why);
+      if (!redis) throw std::runtime_error("--redis: " + why);
+      const auto at = chat->localEndpoint();
+      chat->joinCluster(*redis, o.realtime.nodeName.empty() ? at.address().to_string() + ":" + std::to_string(at.port())
+                                                            : o.realtime.nodeName);
+    }
     chat->start();
   }
   // The realtime service runs on its own threads, on its own port.

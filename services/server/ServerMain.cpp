@@ -92,6 +92,12 @@ void addRunOptions(CLI::App& app, ServerOptions& o) {
       ->capture_default_str();
   app.add_option("--server-time-offset-ms", rt.serverTimeOffsetMs,
                  "TEST ONLY: milliseconds added to the realtime server time (to see it wrap)");
+  app.add_option("--redis", rt.redis,
+                 "redis://HOST:PORT: run as a node of a cluster that shares rooms, lobby, chat and presence "
+                 "through this Redis (docs/deploy.md); without it this process alone holds them");
+  app.add_option("--node-name", rt.nodeName, "this node's name in the cluster (default: its realtime HOST:PORT)");
+  app.add_option("--public-address", rt.publicAddress,
+                 "HOST:PORT that clients are sent to for this node's realtime rooms (default: its realtime address)");
 }
 
 }  // namespace

@@ -75,6 +75,12 @@ Msg decode(const std::string& bytes) {
       break;
     }
     case Kind::Time: m.req = r.u32(); m.serverTime = r.u32(); break;
+    case Kind::Redirect:  // text: the node's address, payload: the room
+      m.req = r.u32();
+      m.requestKind = r.u8();
+      m.text = str();
+      m.payload = str();
+      break;
     default: throw realtime::WireError("unknown server message kind " + std::to_string(static_cast<int>(m.kind)));
   }
   r.end();
