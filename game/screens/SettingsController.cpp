@@ -56,7 +56,12 @@ void SettingsController::Refresh() {
     view_.social = SettingsView::Social::Guest;
   }
   const std::string& name = SocialParameters::PlayerName;
-  view_.account = lm.IsSocialnetLoggedIn() ? "Signed in as " + name : "Playing as " + name + " (guest)";
+  if (lm.IsSocialnetLoggedIn())
+    view_.account = "Signed in as " + name;
+  else if (!name.empty())
+    view_.account = "Playing as " + name + " (guest)";
+  else
+    view_.account = "Playing offline on this device";
   view_.socialButton = lm.IsSocialnetLoggedIn() ? "Sign out" : "Sign in";
 }
 

@@ -72,6 +72,10 @@ int runAdmin(const ServerOptions& o, const AdminCommand& cmd) {
       std::cerr << "--visibility is public, internal or secret\n";
       return 2;
     }
+    if (cmd.args.at(0) == kStartingCoinsKey && !parseStartingCoins(cmd.args.at(1))) {
+      std::cerr << kStartingCoinsKey << " is a whole number from 0 to " << kMaxStartingCoins << "\n";
+      return 2;
+    }
     store.setTitleData({cmd.args.at(0), cmd.args.at(1), cmd.visibility}, now);
     std::cout << json{{"key", cmd.args[0]}, {"value", cmd.args[1]}, {"visibility", cmd.visibility}}.dump() << "\n";
   } else if (cmd.what == "title-data-get") {

@@ -35,7 +35,7 @@ void addRunOptions(CLI::App& app, ServerOptions& o) {
                  "base of content download addresses (default: http:// and the request's Host)");
   app.add_option("--starting-coins", o.backend.startingCoins, "\"CH\" a new account opens with (one ledger row)")
       ->capture_default_str()
-      ->check(CLI::Range(std::int64_t{0}, std::int64_t{2000000000}));
+      ->check(CLI::Range(std::int64_t{0}, kMaxStartingCoins));
   app.add_option("--country", o.backend.defaultCountry,
                  "country code for players whose login carries no X-Country header (default: unknown)");
   app.add_option("--social-url", o.backend.socialUrl,

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv::server {
@@ -22,8 +23,14 @@ struct DeviceLogin {
 
 struct NewAccount {  // what a login that creates an account writes
   std::string playerId, displayName, country, avatarUrl;
-  std::int64_t startingCoins = 0;  // "CH" the account opens with, recorded in the ledger
+  std::int64_t startingCoins = 0;  // "CH" the account opens with unless the title data says otherwise
 };
+
+// The title-data key an operator sets to change new accounts' starting "CH" without a restart,
+// a whole number from 0 to kMaxStartingCoins; any other value leaves the server's setting.
+inline constexpr const char* kStartingCoinsKey = "StartingCoins";
+inline constexpr std::int64_t kMaxStartingCoins = 2000000000;
+std::optional<std::int64_t> parseStartingCoins(std::string_view text);
 
 enum class LinkStatus { Linked, AlreadyLinked, InUse };
 

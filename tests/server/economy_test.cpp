@@ -52,6 +52,32 @@ TEST_P(EconomyTest, BadCurrencyRequestsChangeNothing) {
   EXPECT_EQ(http().get("/v1/me/currency/ledger", p.ticket).json["entries"].size(), 1u);  // the starting balance
 }
 
+// The server's setting opens accounts empty here; the operator's title data then changes what new
+// accounts get, on the live database, and a value that is no amount is refused.
+TEST_P(EconomyTest, TitleDataSetsTheStartingCoinsOfNewAccounts) {
+  auto inst = freshInstance();
+  inst->start({"--login-rate", "0", "--starting-coins", "0"});
+  HttpClient client(inst->process->port());
+  const auto open = [&] {
+    return client.post("/v1/auth/device", {{"deviceId", unique("sc")}, {"create", true}}).json.value("ticket", "");
+  };
+  const auto empty = open();
+  EXPECT_EQ(client.get("/v1/me/currency", empty).json, json({{"CH", 0}}));
+  EXPECT_TRUE(client.get("/v1/me/currency/ledger", empty).json["entries"].empty());
+
+  std::string out;
+  for (const char* bad : {"-1", "abc", "2000000001", "12x", "1.5"})
+    EXPECT_NE(inst->admin({"title-data", "set", "StartingCoins", bad, "--visibility", "secret"}, out), 0) << bad;
+  ASSERT_EQ(inst->admin({"title-data", "set", "StartingCoins", "700", "--visibility", "secret"}, out), 0) << out;
+  const auto seven = open();
+  EXPECT_EQ(client.get("/v1/me/currency", seven).json, json({{"CH", 700}}));
+  const auto ledger = client.get("/v1/me/currency/ledger", seven).json["entries"];
+  ASSERT_EQ(ledger.size(), 1u);
+  EXPECT_EQ(ledger[0]["delta"], 700);
+  EXPECT_EQ(ledger[0]["reason"], "starting balance");
+  EXPECT_EQ(client.get("/v1/me/currency", empty).json, json({{"CH", 0}})) << "an existing account keeps its balance";
+}
+
 TEST_P(EconomyTest, ConcurrentSubtractionsNeverOverdraw) {
   const auto p = login();  // opens with kStartingCoins: room for exactly 10 subtractions
   std::atomic<int> ok{0}, refused{0};

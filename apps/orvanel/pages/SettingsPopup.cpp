@@ -26,8 +26,9 @@ void DrawSettingsPopup(PageContext& c) {
   const SettingsView& v = settings->View();
   using Social = SettingsView::Social;
   const bool signedIn = v.social == Social::SignedIn;
+  const bool typing = !signedIn && v.online;  // the name and password fields
   const float fh = st.S(52);
-  const float fields = signedIn ? 0.0f : 2 * (w.LineHeight(Type::Small) + fh + st.Gap());
+  const float fields = typing ? 2 * (w.LineHeight(Type::Small) + fh + st.Gap()) : 0.0f;
   const Rect in = w.PopupFrame(st.S(560), st.S(150) + fields + st.ButtonHeight() + st.Pad() * 2, s.openedAt, "Settings");
   float y = in.y;
   w.Label(w.Fit(v.account, in.w, Type::Body), in.x, y, Type::Body);
@@ -36,7 +37,7 @@ void DrawSettingsPopup(PageContext& c) {
   const sdl::Rgba noteColour = v.social == Social::Failed ? Palette::Warning : Palette::TextDim;
   if (!note.empty()) y += w.Paragraph(note, in.x, y, in.w, Type::Small, noteColour);
   y += st.Gap();
-  if (!signedIn) {
+  if (typing) {
     w.Label("Name", in.x, y, Type::Small, Palette::TextDim);
     y += w.LineHeight(Type::Small);
     w.TextField("##settingsname", {in.x, y, in.w, fh}, s.name, "Your name", 32);
