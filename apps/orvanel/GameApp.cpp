@@ -12,6 +12,7 @@
 
 #include "apps/orvanel/HudRenderer.h"
 #include "apps/orvanel/MenuPages.h"
+#include "apps/orvanel/pages/PageKit.h"
 #include "apps/orvanel/ui/ToolkitTheme.h"
 #include "game/account/GameConfig.h"
 #include "game/account/LocalConfig.h"
@@ -114,7 +115,9 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   });
   menuTable_ = std::make_unique<BallManager>(TableLayout::Default());
 
-  ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json")};
+  // The achievements are built on the online start only; the offline start leaves them out.
+  ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json"),
+                   ReadShipped("AchievementsData.json")};
   std::vector<MusicData> tracks;
   std::string error;
   if (!ParseMusicCatalogue(ReadShipped("Music.json"), tracks, error)) Log().Error("Music catalogue unreadable: " + error);
@@ -418,6 +421,7 @@ void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
     const HudRect& t = ui->Overlay().View().toastAtTop ? l.toastTop : l.toastBottom;
     widgets.Toast({t.x + t.w * 0.5f, t.y + t.h * 0.5f}, ui->Overlay().View().toastText);
   }
+  if (ui && !loading) DrawAchievementBanner(widgets, ui->Profile().banner.View());
 }
 
 ui::PointerState GameApp::MenuPointer() const {
@@ -470,6 +474,7 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
   });
   MenuActions actions;
   actions.quit = [this] { quit_ = 0; };
+  actions.openProfile = [&ui] { ui.Popups().EnablePopupOfType(PopupType::PlayerStats); };
   actions.playComputer = [&ui](int roomId) {
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
     ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);

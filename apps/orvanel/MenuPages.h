@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "apps/orvanel/pages/ProfilePagesState.h"
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/screens/UIManager.h"
 
@@ -11,6 +12,7 @@ struct MenuActions {
   std::function<void()> quit;
   // A match against the computer in the room with this id.
   std::function<void(int roomId)> playComputer;
+  std::function<void()> openProfile;  // the profile popup, from the profile bar's picture
 };
 
 // What the menu pages remember between frames.
@@ -18,6 +20,7 @@ struct MenuState {
   // Offline a locked page's tab shows what that page needs without moving the pager (which holds
   // on pass and play); -1 when no such page is up.
   int lockedPage = -1;
+  ProfilePagesState profile;  // the cue panel, profile, rewards and name prompt
 };
 
 // The main menu on the whole screen: the profile bar (picture, name, "LV" badge, league,

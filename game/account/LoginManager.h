@@ -49,7 +49,9 @@ class LoginManager final : public IBackend {
   void LogoutSocialnet(std::function<void(bool)> done);
   void FetchSocialnetDetails();
   void LoginPlatformGameServices() {}
-  void UpdateName(const std::string& name, bool manual);
+  // done (optional) hears whether the backend took the name and, if not, the service's message.
+  void UpdateName(const std::string& name, bool manual,
+                  std::function<void(bool ok, const std::string& message)> done = {});
   void UpdatePlayerProfile(const std::string& name, const std::string& avatarUrl);
   void FetchPlayerCountry();
   // "Guest" + the id's first three characters + the three starting four before its end.

@@ -1,4 +1,5 @@
 #include "server/Admin.h"
+#include "server/AdminReward.h"
 
 #include <openssl/rand.h>
 
@@ -107,6 +108,11 @@ int runAdmin(const ServerOptions& o, const AdminCommand& cmd) {
     }
     store.addNews({id, cmd.title, cmd.body, at});
     std::cout << json{{"NewsId", id}, {"Title", cmd.title}, {"Timestamp", isoTime(at)}}.dump() << "\n";
+  } else if (cmd.what == "reward-grant") {
+    return grantReward(store, {cmd.args.at(0), cmd.rewardId, cmd.rewardName, cmd.rewardDescription, cmd.rewardCoins, cmd.rewardXp},
+                       now);
+  } else if (cmd.what == "reward-list") {
+    return listRewards(store, cmd.args.at(0));
   } else if (cmd.what == "player-data") {
     const auto account = store.account(cmd.args.at(0));
     if (!account) {

@@ -26,6 +26,9 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float row = st.S(96);  // the profile row; portrait puts the title row under it
   const float r = st.S(32);
   const Vector2 avatar{st.Margin() + r, row * 0.5f};
+  if (w.Clickable("##profileavatar", {avatar.x - r - st.Gap(), avatar.y - r - st.Gap(), 2 * (r + st.Gap()), 2 * (r + st.Gap())}) &&
+      actions.openProfile)
+    actions.openProfile();
   w.Avatar(avatar, r, name);
   w.LevelBadge({avatar.x + r * 0.85f, avatar.y + r * 0.7f}, st.S(20), stats.CurrentLevel());
   const float x = avatar.x + r + st.S(26);
