@@ -2,6 +2,7 @@
 
 #include "apps/orvanel/pages/PageKit.h"
 #include "game/audio/AudioController.h"
+#include "game/account/PersistentConstants.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/screens/TextFormat.h"
 
@@ -46,6 +47,10 @@ void DrawCueCard(Widgets& w, CuePanelController& panel, const CueCardView& card,
     w.Label(bar.percentText, r.Right() - st.Pad(), y, Type::Small, Palette::Text, sdl::Align::Right);
     y += row;
   }
+  // An owned cue runs down over its shots until recharged.
+  if (card.owned)
+    w.Label("Shots " + std::to_string(card.shotsPlayed) + " / " + std::to_string(PersistentConstants::ShotsThreshold), r.x + st.Pad(),
+            y + st.S(4), Type::Caption, Palette::TextDim);
   const float bh = st.S(48);
   const Rect b{r.x + st.Pad(), r.Bottom() - st.Pad() - bh, r.w - 2 * st.Pad(), bh};
   // Price or state just above the button.
@@ -112,7 +117,7 @@ void DrawCueSticksPopup(PageContext& c) {
     return;
   }
   // As many cards as the space holds, a page at a time.
-  const float minW = st.S(270), cardH = std::min(area.h, st.S(360));
+  const float minW = st.S(250), cardH = std::min(area.h, st.S(330));
   const int cols = std::clamp(static_cast<int>((area.w + st.Pad()) / (minW + st.Pad())), 1, 4);
   const int rows = std::max(1, static_cast<int>((area.h + st.Pad()) / (cardH + st.Pad())));
   const int perPage = cols * rows;

@@ -17,7 +17,7 @@ void DrawStatistics(Widgets& w, const ProfileView& v, Rect area) {
   const ui::Style& st = w.St();
   // Who: the picture, the name, the level and league, the experience towards the next level.
   const bool stacked = st.Portrait();
-  const Rect who{area.x, area.y, stacked ? area.w : area.w * 0.42f, stacked ? st.S(230) : area.h};
+  const Rect who{area.x, area.y, stacked ? area.w : area.w * 0.42f, stacked ? st.S(262) : area.h};
   w.Panel(who, Palette::Panel);
   const float r = st.S(48);
   const Vector2 centre{who.x + who.w * 0.5f, who.y + st.Pad() + r};
@@ -34,10 +34,8 @@ void DrawStatistics(Widgets& w, const ProfileView& v, Rect area) {
   y += st.S(18);
   w.Label(std::to_string(v.xp) + " / " + std::to_string(v.xpNeeded) + " XP", centre.x, y, Type::Small, Palette::TextDim,
           sdl::Align::Centre);
-  if (!stacked) {
-    y += w.LineHeight(Type::Small) + st.Gap();
-    w.Label("Country: " + v.country, centre.x, y, Type::Small, Palette::TextDim, sdl::Align::Centre);
-  }
+  y += w.LineHeight(Type::Small) + (stacked ? 0.0f : st.Gap());
+  w.Label("Country: " + v.country, centre.x, y, Type::Small, Palette::TextDim, sdl::Align::Centre);
   // The career numbers, one line each.
   const Rect nums = stacked ? Rect{area.x, who.Bottom() + st.Pad(), area.w, area.Bottom() - who.Bottom() - st.Pad()}
                             : Rect{who.Right() + st.Pad(), area.y, area.Right() - who.Right() - st.Pad(), area.h};

@@ -375,7 +375,8 @@ bool Widgets::TextField(std::string_view id, Rect r, std::string& text, std::str
   canvas_.FillRoundedRect(r.x, r.Bottom() - style_.S(3), r.w, style_.S(3), style_.S(1.5f), WithAlpha(Palette::Xp, 0.8f));
   const int px = style_.Font(Type::Body);
   const float ty = r.y + (r.h - static_cast<float>(px) * 1.17f) * 0.5f;
-  if (editor_) {
+  // Under a popup the field is drawn only: the toolkit's control would land over the popup.
+  if (editor_ && !blocked_) {
     if (text.empty()) canvas_.Text(placeholder, r.x + style_.Pad(), ty, px, Palette::TextDim);
     return editor_(std::string(id), r, text, maxLength, secret);
   }

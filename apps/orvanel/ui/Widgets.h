@@ -104,7 +104,7 @@ class Widgets {
   // POPUP_SECONDS from openedAt. Returns where the frame lies (its content goes inside).
   static constexpr float POPUP_SECONDS = 0.25f;
   Rect PopupFrame(float w, float h, float openedAt, std::string_view title);
-  // A labelled field for typed text; true when the text changed.
+  // A labelled field for typed text; true when the text changed. While blocked it shows its text only.
   bool TextField(std::string_view id, Rect r, std::string& text, std::string_view placeholder, size_t maxLength,
                  bool secret = false);
 
