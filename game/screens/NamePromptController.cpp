@@ -83,7 +83,7 @@ void NamePromptController::OnBtnSubmit() {
     if (ok) {
       st->view.visible = false;
     } else {
-      st->view.error = message.empty() ? "The name was refused, please try another" : "The name was refused: " + message;
+      st->view.error = "The name was not saved: " + (message.empty() ? std::string("please try again") : message);
     }
   });
 }
