@@ -140,4 +140,11 @@ void DrawCueSticksPopup(PageContext& c) {
   }
 }
 
+void DrawMatchCuePanel(Widgets& w, UIManager& ui, MenuState& state) {
+  const MenuActions none;
+  const ui::Style& st = w.St();
+  PageContext c{w, ui, state, none, ui.Pager().View(), Rect{0, 0, st.Width(), st.Height()}};
+  DrawCueSticksPopup(c);
+}
+
 }  // namespace orv::app

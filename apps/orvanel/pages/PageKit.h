@@ -51,6 +51,8 @@ bool DrawNamePrompt(PageContext& c);
 // The frame of one of those popups, sized to the screen's shape, with its Close button; returns
 // the space for its content. Notes the popup's opening time in the state.
 ui::Rect ProfilePopupFrame(PageContext& c, const std::string& title);
+// The cue panel over a paused match (opened from the pause page), to switch to an owned cue.
+void DrawMatchCuePanel(ui::Widgets& w, UIManager& ui, MenuState& state);
 // The achievement-unlocked banner over every scene.
 void DrawAchievementBanner(ui::Widgets& w, const AchievementBannerView& v);
 

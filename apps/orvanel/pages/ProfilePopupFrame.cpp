@@ -22,7 +22,11 @@ Rect ProfilePopupFrame(PageContext& c, const std::string& title) {
   const float bw = st.S(150), bh = st.S(48);
   if (w.Button("Close##" + title, {in.Right() - bw, in.Bottom() - bh, bw, bh}, "Close", ButtonKind::Quiet)) {
     AudioController::PlayUISFX(2);
-    c.ui.Popups().OnPopupButtonBack();
+    // In a match the cue panel was opened from the pause page, and goes back to it.
+    if (c.ui.Hud() && c.ui.Pause())
+      c.ui.Pause()->Open();
+    else
+      c.ui.Popups().OnPopupButtonBack();
   }
   return in;
 }
