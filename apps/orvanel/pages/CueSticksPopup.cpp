@@ -24,13 +24,16 @@ sdl::Rgba CategoryColour(const std::string& category) {
   return {60, 170, 110, 255};
 }
 
-void DrawCueCard(Widgets& w, CuePanelController& panel, const CueCardView& card, Rect r) {
+// big: the names in the heading size (a page whose names do not all fit takes the body size).
+void DrawCueCard(Widgets& w, CuePanelController& panel, const CueCardView& card, Rect r, bool big) {
   const ui::Style& st = w.St();
   const sdl::Rgba colour = CategoryColour(card.category);
   w.Panel(r, card.inUse ? ui::Shade(colour, -0.5f) : Palette::Panel);
   const float head = st.S(64);
   w.Gradient({r.x + 2, r.y + 2, r.w - 4, head}, colour, ui::Shade(colour, -0.4f));
-  w.Label(w.Fit(card.name, r.w - 2 * st.Pad(), Type::Heading), r.x + st.Pad(), r.y + st.S(6), Type::Heading);
+  const float nameW = r.w - 2 * st.Pad();
+  const Type nameType = big ? Type::Heading : Type::Body;
+  w.Label(w.Fit(card.name, nameW, nameType), r.x + st.Pad(), r.y + (big ? st.S(6) : st.S(10)), nameType);
   w.Label(card.category, r.x + st.Pad(), r.y + st.S(38), Type::Caption, ui::WithAlpha(Palette::Text, 0.85f));
   // The cue itself: a tapered stick in the category's colour.
   const float cy = r.y + head + st.S(20);
@@ -124,12 +127,18 @@ void DrawCueSticksPopup(PageContext& c) {
   const int pages = (static_cast<int>(v.cards.size()) + perPage - 1) / perPage;
   s.cuePage = std::clamp(s.cuePage, 0, pages - 1);
   const float cw = (area.w - st.Pad() * static_cast<float>(cols - 1)) / static_cast<float>(cols);
+  bool big = true;
+  for (int k = 0; k < perPage; ++k) {
+    const size_t i = static_cast<size_t>(s.cuePage * perPage + k);
+    if (i < v.cards.size() && w.Canvas().MeasureText(v.cards[i].name, st.Font(Type::Heading), true).x > cw - 2 * st.Pad())
+      big = false;
+  }
   for (int k = 0; k < perPage; ++k) {
     const size_t i = static_cast<size_t>(s.cuePage * perPage + k);
     if (i >= v.cards.size()) break;
     const Rect r{area.x + (cw + st.Pad()) * static_cast<float>(k % cols), area.y + (cardH + st.Pad()) * static_cast<float>(k / cols),
                  cw, cardH};
-    DrawCueCard(w, panel, v.cards[i], r);
+    DrawCueCard(w, panel, v.cards[i], r, big);
   }
   if (pages > 1) {
     const float bw = st.S(64), bh = st.S(48), y = in.Bottom() - bh;
