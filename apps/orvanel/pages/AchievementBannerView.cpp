@@ -13,8 +13,9 @@ void DrawAchievementBanner(ui::Widgets& w, const AchievementBannerView& v) {
                                w.Canvas().MeasureText(v.title, st.Font(Type::Heading), true).x);
   const float bw = std::min(st.Width() - 2 * st.Margin(), (textW + st.S(110)) * v.scale);
   const float bh = st.S(84) * v.scale;
-  const float x = (st.Width() - bw) * 0.5f, y = st.TopBarHeight() + st.Pad();
-  w.Canvas().FillRoundedRect(x, y, bw, bh, st.Radius(), ui::WithAlpha(ui::Shade(Palette::Bar, 0.1f), v.opacity));
+  // At the very top, over the bars, clear of the pages and of the results in the middle.
+  const float x = (st.Width() - bw) * 0.5f, y = st.Gap();
+  w.Canvas().FillRoundedRect(x, y, bw, bh, st.Radius(), ui::WithAlpha(sdl::Rgba{18, 30, 56, 255}, v.opacity));
   w.Canvas().FillRoundedRect(x, y, bw, st.S(4), st.S(2), ui::WithAlpha(Palette::Gold, v.opacity));
   if (v.scale < 0.95f) return;  // the words come once it has grown into place
   w.DrawIcon(ui::Icon::Trophy, {x + st.S(44), y + bh * 0.5f}, st.S(40), ui::WithAlpha(Palette::Gold, v.opacity));
