@@ -285,6 +285,8 @@ void GameApp::OnEvent(const SDL_Event& e) {
     ui->Pause()->OnBtnResume();
   else if (ui->Popups().Current() == PopupType::CueSticks && ui->Hud() && ui->Pause())
     ui->Pause()->Open();
+  else if (ui->View().menuPagesVisible && ui->Popups().Current() != PopupType::None)
+    ui->Popups().OnPopupButtonBack();  // the menus' popups close on Escape too
   else if (ui->View().singlePage == PageType::HUDScreen && ui->Hud())
     ui->Hud()->OnBtnPausePressed();
 }

@@ -6,6 +6,7 @@
 #include "game/account/PersistentManager.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/PlayerStatsManager.h"
+#include "game/screens/TextFormat.h"
 
 namespace orv::app {
 
@@ -43,7 +44,7 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   if (pv.offline) w.Badge({x + nameW + st.Gap(), y + st.S(4), st.S(84), st.S(28)}, "Offline", Palette::Warning);
   y += w.LineHeight(Type::Heading) - st.S(2);
   const std::string league = stats.CurrentRank();
-  w.Label(league.empty() ? "No league" : league + " League", x, y, Type::Small, Palette::Gold);
+  w.Label(league.empty() ? "NO LEAGUE" : ToUpperAscii(league) + " LEAGUE", x, y, Type::Small, Palette::Gold);
   y += w.LineHeight(Type::Small);
   const float xpW = st.S(200);
   w.ProgressBar({x, y + st.S(2), xpW, st.S(10)}, stats.GetXPFillValue());
