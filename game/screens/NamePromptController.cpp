@@ -1,5 +1,7 @@
 #include "game/screens/NamePromptController.h"
 
+#include <algorithm>
+
 #include "game/account/LoginManager.h"
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
@@ -56,7 +58,10 @@ void NamePromptController::OnMenusShown() {
 }
 
 void NamePromptController::OnTextChanged(const std::string& text) {
-  state_->view.text = text.substr(0, MAX_FIELD_BYTES);
+  // Cut at the field's size without splitting a letter.
+  size_t end = std::min(text.size(), MAX_FIELD_BYTES);
+  while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  state_->view.text = text.substr(0, end);
   state_->view.error.clear();
 }
 

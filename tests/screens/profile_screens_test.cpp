@@ -234,6 +234,12 @@ TEST_F(ProfileScreensTest, NamePromptOpensOnceTheTutorialIsDoneAndChecksTheLengt
   std::string accented;
   for (int i = 0; i < 25; ++i) accented += "\xC3\xA9";
   EXPECT_EQ(NamePromptController::LengthError(accented), "");
+  // A long paste is cut at the field's size between letters, never inside one.
+  std::string paste = "a";
+  for (int i = 0; i < 60; ++i) paste += "\xC3\xA9";
+  prompt.OnTextChanged(paste);
+  EXPECT_EQ(prompt.View().text.size(), 99u);
+  EXPECT_EQ(prompt.View().text.back(), '\xA9');
 
   // Without a backend the name is kept on this device; the prompt does not come back.
   prompt.OnTextChanged(" Ann ");
