@@ -21,12 +21,14 @@ Rect ProfilePopupFrame(PageContext& c, const std::string& title) {
   const Rect in = w.PopupFrame(fw, fh, s.openedAt, title);
   const float bw = st.S(150), bh = st.S(48);
   if (w.Button("Close##" + title, {in.Right() - bw, in.Bottom() - bh, bw, bh}, "Close", ButtonKind::Quiet)) {
-    AudioController::PlayUISFX(2);
-    // In a match the cue panel was opened from the pause page, and goes back to it.
-    if (c.ui.Hud() && c.ui.Pause())
+    // In a match the cue panel was opened from the pause page, and goes back to it; the back
+    // button plays its own sound.
+    if (c.ui.Hud() && c.ui.Pause()) {
+      AudioController::PlayUISFX(2);
       c.ui.Pause()->Open();
-    else
+    } else {
       c.ui.Popups().OnPopupButtonBack();
+    }
   }
   return in;
 }
