@@ -1,5 +1,6 @@
 #include "game/screens/RewardsController.h"
 
+#include "game/account/LoginManager.h"
 #include "game/economy/RewardManager.h"
 #include "game/screens/TextFormat.h"
 
@@ -46,7 +47,7 @@ RewardsView RewardsController::View() const {
     }
     v.rows.push_back(std::move(row));
   }
-  if (v.rows.empty()) v.emptyText = NO_REWARDS;
+  if (v.rows.empty()) v.emptyText = LoginManager::Instance().Service() ? NO_REWARDS : NO_REWARDS_OFFLINE;
   return v;
 }
 

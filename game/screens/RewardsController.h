@@ -30,6 +30,7 @@ struct RewardsView {
 class RewardsController {
  public:
   static constexpr const char* NO_REWARDS = "No rewards yet. Rewards from the Orvanel team show up here.";
+  static constexpr const char* NO_REWARDS_OFFLINE = "Rewards load when you play online";
 
   explicit RewardsController(std::function<void(const std::string& text, float seconds)> toast = {});
 

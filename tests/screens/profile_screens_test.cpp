@@ -205,7 +205,7 @@ TEST_F(ProfileScreensTest, RewardRowsFollowTheirClaims) {
   EXPECT_EQ(toasts.back(), "Claim failed, please try again later");
 
   RewardManager::Instance().Build(R"({"rewards":[]})");
-  EXPECT_EQ(s.rewards.View().emptyText, RewardsController::NO_REWARDS);
+  EXPECT_EQ(s.rewards.View().emptyText, RewardsController::NO_REWARDS_OFFLINE);  // no backend service
 }
 
 TEST_F(ProfileScreensTest, NamePromptOpensOnceTheTutorialIsDoneAndChecksTheLength) {
