@@ -12,6 +12,7 @@
 
 #include "apps/orvanel/HudRenderer.h"
 #include "apps/orvanel/MenuPages.h"
+#include "apps/orvanel/pages/PageKit.h"
 #include "apps/orvanel/ui/ToolkitTheme.h"
 #include "game/account/GameConfig.h"
 #include "game/account/LocalConfig.h"
@@ -114,6 +115,7 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   });
   menuTable_ = std::make_unique<BallManager>(TableLayout::Default());
 
+  // The achievements are built on the online start only; the offline start leaves them out.
   ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json"),
                    ReadShipped("AchievementsData.json"), ReadShipped("Tips.json")};
   std::vector<MusicData> tracks;
@@ -281,6 +283,10 @@ void GameApp::OnEvent(const SDL_Event& e) {
   // Escape is the pause button during a match and the back button of an open pause page.
   if (ui->Popups().Current() == PopupType::PauseScreen && ui->Pause())
     ui->Pause()->OnBtnResume();
+  else if (ui->Popups().Current() == PopupType::CueSticks && ui->Hud() && ui->Pause())
+    ui->Pause()->Open();
+  else if (ui->View().menuPagesVisible && ui->Popups().Current() != PopupType::None)
+    ui->Popups().OnPopupButtonBack();  // the menus' popups close on Escape too
   else if (ui->View().singlePage == PageType::HUDScreen && ui->Hud())
     ui->Hud()->OnBtnPausePressed();
 }
@@ -299,7 +305,8 @@ void GameApp::Update() {
   if (!ui && screens_->Boot().QuitRequested() && !quit_) quit_ = 0;
   if (ui && !commandLineStarted_ && !screens_->Scenes().IsLoading()) StartFromCommandLine(*ui);
   const auto& cam = loop_->Camera();
-  const bool paused = ui && ui->Popups().Current() == PopupType::PauseScreen;
+  const bool paused =
+      ui && (ui->Popups().Current() == PopupType::PauseScreen || ui->Popups().Current() == PopupType::CueSticks);
   if (table_) table_->Update(loop_->Pointer(), cam, ui ? ui->Hud() : nullptr, paused);
   screens_->Frame(loop_->Clock().DeltaTime(), &loop_->Pointer());
   // The benchmark breaks at full power as soon as the match page is up, so the frames it times
@@ -354,6 +361,11 @@ void GameApp::Draw(sdl::Canvas& canvas) {
       DrawMenus(w, *ui);
     }
     if (ui->Popups().Current() == PopupType::PauseScreen && ui->Pause()) DrawPausePage(*ui);
+    if (ui->Popups().Current() == PopupType::CueSticks && !v.menuPagesVisible && ui->Hud()) {
+      const ui::Style style(cam.ScreenWidth(), cam.ScreenHeight());
+      ui::Widgets w(canvas, style, MenuPointer(), widgets_, static_cast<float>(loop_->Clock().Now()));
+      DrawMatchCuePanel(w, *ui, menuState_);
+    }
     if (v.singlePage == PageType::GameOverScreen && ui->Results()) DrawResults(*ui);
     if (v.tutorialPageVisible && ui->TutorialPage()) DrawTutorial(*ui);
   }
@@ -378,7 +390,7 @@ void GameApp::DrawHud(sdl::Canvas& canvas, UIManager& ui) {
   }
   r.DrawMatchOver(l, hud.MatchOverBanner());
   // No pause once the match is decided, nor under the open spin selector's dimming.
-  if (hud.MatchOverBanner().visible || hud.Spin().View().open) return;
+  if (hud.MatchOverBanner().visible || hud.Spin().View().open || ui.Popups().Current() == PopupType::CueSticks) return;
   const HudRect& b = l.pauseButton;
   ImGui::SetNextWindowPos(ImVec2(b.x, b.y));
   ImGui::SetNextWindowBgAlpha(0.0f);
@@ -395,7 +407,9 @@ void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
   const float w = cam.ScreenWidth(), h = cam.ScreenHeight();
   HudRenderer r(canvas);
   const HudLayout l(cam);
-  if (ui && ui->Overlay().Banners().IsShowing()) r.DrawBanner(l, ui->Overlay().Banners().Current());
+  // The match's banners wait under the cue panel: it covers the table they speak of.
+  if (ui && ui->Overlay().Banners().IsShowing() && ui->Popups().Current() != PopupType::CueSticks)
+    r.DrawBanner(l, ui->Overlay().Banners().Current());
   if (ui && ui->Overlay().View().networkNoticeVisible) r.DrawNetworkNotice(l, ui->Overlay().View().networkNoticeText);
   const ui::Style style(w, h);
   ui::Widgets widgets(canvas, style, MenuPointer(), widgets_, static_cast<float>(loop_->Clock().Now()));
@@ -424,6 +438,7 @@ void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
     const HudRect& t = ui->Overlay().View().toastAtTop ? l.toastTop : l.toastBottom;
     widgets.Toast({t.x + t.w * 0.5f, t.y + t.h * 0.5f}, ui->Overlay().View().toastText);
   }
+  if (ui && !loading) DrawAchievementBanner(widgets, ui->Profile().banner.View());
 }
 
 ui::PointerState GameApp::MenuPointer() const {
@@ -482,6 +497,7 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
         [this] { returnToStartup_ = true; }});
   }
   actions.settings = settings_.get();
+  actions.openProfile = [&ui] { ui.Popups().EnablePopupOfType(PopupType::PlayerStats); };
   actions.playComputer = [&ui](int roomId) {
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
     ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);
@@ -492,7 +508,11 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
 void GameApp::DrawPausePage(UIManager& ui) {
   PauseScreenController& p = *ui.Pause();
   const PauseView& v = p.View();
-  BeginCentred("##pause", 420, 290);
+  // Where it always stood, one row taller for the cues.
+  ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2((io.DisplaySize.x - 420.0f) * 0.5f, (io.DisplaySize.y - 290.0f) * 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(420.0f, 350.0f));
+  ImGui::Begin("##pause", nullptr, FIXED);
   sdl::ui::CentredText("PAUSED");
   ImGui::Separator();
   float music = v.musicVolume, sfx = v.sfxVolume;
@@ -509,6 +529,8 @@ void GameApp::DrawPausePage(UIManager& ui) {
   if (sdl::ui::Button("Resume##resume", 180, 48)) p.OnBtnResume();
   ImGui::SameLine();
   if (sdl::ui::Button("Leave##leave", 180, 48)) p.OnBtnLeave();
+  // The owned cues, to switch the one in play.
+  if (sdl::ui::Button("Cues##pausecues", 368, 48)) ui.Popups().EnablePopupOfType(PopupType::CueSticks);
   ImGui::End();
 }
 

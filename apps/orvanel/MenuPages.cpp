@@ -23,7 +23,10 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
   const int page = state.lockedPage >= 0 ? state.lockedPage : pagerPage;
   // The page moves after this frame's drawing: what is drawn stays one page throughout.
   int next = -1;
-  if (const int s = w.Swipe(body); s != 0 && pv.enabled && state.lockedPage < 0) {
+  // Under an open popup the page and the bars do not answer.
+  const bool popupOpen = ui.Popups().Current() != PopupType::None || ui.Profile().names.View().visible;
+  w.SetBlocked(popupOpen);
+  if (const int s = w.Swipe(body); s != 0 && pv.enabled && state.lockedPage < 0 && !popupOpen) {
     const int to = pagerPage - s;
     if (to >= 0 && to < MenuPages::COUNT) next = to;
   }
@@ -57,6 +60,7 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
     state.lockedPage = locked && t != pagerPage ? t : -1;
     if (!locked) ui.Pager().OnBtnPage(t);
   }
+  w.SetBlocked(false);
   DrawMenuPopup(c);
   w.SetBlocked(false);
   DrawSettingsPopup(c);

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "apps/orvanel/pages/SettingsPopup.h"
+#include "apps/orvanel/pages/ProfilePagesState.h"
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/screens/UIManager.h"
 
@@ -17,6 +18,7 @@ struct MenuActions {
   // A match against the computer in the room with this id.
   std::function<void(int roomId)> playComputer;
   SettingsController* settings = nullptr;  // the settings popup's account part; null: no Settings button
+  std::function<void()> openProfile;  // the profile popup, from the profile bar's picture
 };
 
 // What the menu pages remember between frames.
@@ -25,6 +27,7 @@ struct MenuState {
   // on pass and play); -1 when no such page is up.
   int lockedPage = -1;
   SettingsPopupState settings;
+  ProfilePagesState profile;  // the cue panel, profile, rewards and name prompt
 };
 
 // The main menu on the whole screen: the profile bar (picture, name, "LV" badge, league,

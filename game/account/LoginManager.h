@@ -50,7 +50,9 @@ class LoginManager final : public IBackend {
   void LogoutSocialnet(std::function<void(bool)> done);
   void FetchSocialnetDetails();
   void LoginPlatformGameServices() {}
-  void UpdateName(const std::string& name, bool manual);
+  // done (optional) hears whether the backend took the name and, if not, the service's message.
+  void UpdateName(const std::string& name, bool manual,
+                  std::function<void(bool ok, const std::string& message)> done = {});
   void UpdatePlayerProfile(const std::string& name, const std::string& avatarUrl);
   void FetchPlayerCountry();
   // The country's name for a location code, "Unknown" when the table has no such code.

@@ -445,6 +445,7 @@ void TandemConnection::Act(MultiplayerEventCodes code, EventPayload& data) {
     case C::SendCueStickInUse:
       if (!turns_.opponentDetails) turns_.opponentDetails = OpponentDetails{};
       turns_.opponentDetails->cueStickId = std::get<int32_t>(data);
+      OnOpponentCueStick.Raise();
       break;
     default:
       break;

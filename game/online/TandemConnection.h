@@ -110,6 +110,8 @@ class TandemConnection final : public IRealtimeListener, public IShotNetwork, pu
   CallbackList<const CueHitInfo&> Simulate;
   // Raised at the start of every turn, after the match controller and the display.
   CallbackList<> OnTurnBeginAction;
+  // The opponent's SendCueStickInUse arrived (TurnManager().opponentDetails->cueStickId).
+  CallbackList<> OnOpponentCueStick;
 
   // ---- connection and room ----
   void ConnectToServer();

@@ -29,6 +29,8 @@ class VantorelRequest;
 //   UI()->Popups().Current()/Slide() the open popup; OnPopupButtonBack
 //   UI()->Overlay().View()          loading screen, bar, quote, toast, network notice
 //   UI()->Overlay().Banners()       the banner on show (Current while IsShowing)
+//   UI()->Profile()                 cue panel, profile and achievements, rewards, name prompt and the
+//                                   unlock banner: each View(); OnBtn... (ProfileScreens.h)
 //   UI()->Hud()->LeftPanel()/RightPanel().View()  the player panels (PlayerPanelView)
 //   UI()->Hud()->View(), MatchOverBanner(), Spin().View()  controls, match-over banner, spin disc;
 //                                   OnBtnPausePressed, OnBtnSpinPressed, OnCueHit, OnPotCalled

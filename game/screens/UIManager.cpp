@@ -28,7 +28,14 @@ UIManager::UIManager(Scheduler& scheduler, SceneFlow& scenes, GameManager& gm, A
       fee_(fee),
       hooks_(std::move(hooks)),
       popups_(scheduler),
-      overlay_(scheduler, hooks_.quote) {}
+      overlay_(scheduler, hooks_.quote) {
+  profile_ = std::make_unique<ProfileScreens>(
+      scheduler, [this](const std::string& text, float seconds) { overlay_.Toast(text, seconds); },
+      [this] {
+        popups_.ResetPopups();
+        pager_.OpenStore();
+      });
+}
 
 UIManager::~UIManager() { DropMatchScreens(); }
 
@@ -73,6 +80,8 @@ void UIManager::OpenMenus() {
   if (!tutorialDone) {
     view_.menuPagesVisible = false;
     LoadGamePlayScene(Scenes::TUTORIAL);
+  } else {
+    profile_->names.OnMenusShown();
   }
 }
 

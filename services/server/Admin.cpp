@@ -1,4 +1,5 @@
 #include "server/Admin.h"
+#include "server/AdminReward.h"
 
 #include <openssl/rand.h>
 
@@ -119,6 +120,11 @@ int runAdmin(const ServerOptions& o, const AdminCommand& cmd) {
       return 1;
     }
     std::cout << matchRecordJson(*record).dump(2) << "\n";
+  } else if (cmd.what == "reward-grant") {
+    return grantReward(store, {cmd.args.at(0), cmd.rewardId, cmd.rewardName, cmd.rewardDescription, cmd.rewardCoins, cmd.rewardXp},
+                       now);
+  } else if (cmd.what == "reward-list") {
+    return listRewards(store, cmd.args.at(0));
   } else if (cmd.what == "player-data") {
     const auto account = store.account(cmd.args.at(0));
     if (!account) {

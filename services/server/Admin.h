@@ -1,6 +1,7 @@
 #pragma once
 // Operator commands on the server's database (no running server needed): title data, content
 // files, news, a player's data. Each prints JSON on standard output.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct AdminCommand {
   std::string visibility = "public", contentType, newsId, title, body, at;
   std::vector<std::string> friends;  // social-add
   std::string picture;
+  std::string rewardId, rewardName, rewardDescription;  // reward-grant
+  std::int64_t rewardCoins = 0, rewardXp = 0;
 };
 
 int runAdmin(const ServerOptions& o, const AdminCommand& cmd);

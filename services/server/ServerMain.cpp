@@ -169,6 +169,19 @@ int serverMain(int argc, char** argv) {
   std::string matchId;
   matchCmd->add_option("match-id", matchId)->required();
 
+  auto* reward = adminCmd->add_subcommand("reward", "a player's rewards (claimed in the game's reward popup)")
+                     ->require_subcommand(1)
+                     ->fallthrough();
+  auto* rewardGrant = reward->add_subcommand("grant", "give PLAYER_ID an unclaimed reward")->fallthrough();
+  rewardGrant->add_option("player-id", playerId)->required();
+  rewardGrant->add_option("--id", admin.rewardId, "the reward's id, unique among the player's rewards")->required();
+  rewardGrant->add_option("--name", admin.rewardName, "its title in the popup")->required();
+  rewardGrant->add_option("--description", admin.rewardDescription, "its line under the title");
+  rewardGrant->add_option("--coins", admin.rewardCoins, "coins paid on claim")->capture_default_str();
+  rewardGrant->add_option("--xp", admin.rewardXp, "experience given on claim")->capture_default_str();
+  auto* rewardList = reward->add_subcommand("list", "print PLAYER_ID's rewards")->fallthrough();
+  rewardList->add_option("player-id", playerId)->required();
+
   auto* socialAdmin = adminCmd->add_subcommand("social", "the identity provider's accounts")->require_subcommand(1)->fallthrough();
   auto* socialAdd = socialAdmin->add_subcommand("add", "create the account NAME with PASSWORD")->fallthrough();
   std::string socialName, socialPassword;
@@ -233,6 +246,8 @@ int serverMain(int argc, char** argv) {
       else if (newsAdd->parsed()) admin.what = "news-add";
       else if (playerData->parsed()) admin.what = "player-data", admin.args = {playerId};
       else if (matchCmd->parsed()) admin.what = "match", admin.args = {matchId};
+      else if (rewardGrant->parsed()) admin.what = "reward-grant", admin.args = {playerId};
+      else if (rewardList->parsed()) admin.what = "reward-list", admin.args = {playerId};
       else if (socialAdd->parsed()) admin.what = "social-add", admin.args = {socialName, socialPassword};
       return runAdmin(o, admin);
     }

@@ -12,7 +12,12 @@ namespace Palette = ui::Palette;
 // One popup is open at a time; each kind draws from its own file.
 void DrawMenuPopup(PageContext& c) {
   switch (c.ui.Popups().Current()) {
+    case PopupType::CueSticks: DrawCueSticksPopup(c); break;
+    case PopupType::PlayerStats: DrawPlayerStatsPopup(c); break;
+    case PopupType::RewardScreen: DrawRewardScreenPopup(c); break;
     default:
+      c.state.profile.shown = PopupType::None;
+      DrawNamePrompt(c);
       break;
   }
 }

@@ -43,5 +43,18 @@ void DrawPlaceholderPage(PageContext& c, int page, bool offline);
 // The open popup of the menus over the page; nothing when none is open.
 void DrawMenuPopup(PageContext& c);
 void DrawSettingsPopup(PageContext& c);
+// The player's own popups: the cue panel, the profile with its achievements, the rewards.
+void DrawCueSticksPopup(PageContext& c);
+void DrawPlayerStatsPopup(PageContext& c);
+void DrawRewardScreenPopup(PageContext& c);
+// The name prompt, over the menus while it is open; true while it is.
+bool DrawNamePrompt(PageContext& c);
+// The frame of one of those popups, sized to the screen's shape, with its Close button; returns
+// the space for its content. Notes the popup's opening time in the state.
+ui::Rect ProfilePopupFrame(PageContext& c, const std::string& title);
+// The cue panel over a paused match (opened from the pause page), to switch to an owned cue.
+void DrawMatchCuePanel(ui::Widgets& w, UIManager& ui, MenuState& state);
+// The achievement-unlocked banner over every scene.
+void DrawAchievementBanner(ui::Widgets& w, const AchievementBannerView& v);
 
 }  // namespace orv::app

@@ -8,6 +8,7 @@
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/PlayerStatsManager.h"
 #include "game/screens/SettingsController.h"
+#include "game/screens/TextFormat.h"
 
 namespace orv::app {
 
@@ -31,6 +32,9 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float row = st.S(96);  // the profile row; portrait puts the title row under it
   const float r = st.S(32);
   const Vector2 avatar{st.Margin() + r, row * 0.5f};
+  if (w.Clickable("##profileavatar", {avatar.x - r - st.Gap(), avatar.y - r - st.Gap(), 2 * (r + st.Gap()), 2 * (r + st.Gap())}) &&
+      actions.openProfile)
+    actions.openProfile();
   w.Avatar(avatar, r, name);
   w.LevelBadge({avatar.x + r * 0.85f, avatar.y + r * 0.7f}, st.S(20), stats.CurrentLevel());
   const float x = avatar.x + r + st.S(26);
@@ -48,7 +52,7 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   if (pv.offline) w.Badge({x + nameW + st.Gap(), y + st.S(4), st.S(84), st.S(28)}, "Offline", Palette::Warning);
   y += w.LineHeight(Type::Heading) - st.S(2);
   const std::string league = stats.CurrentRank();
-  w.Label(league.empty() ? "No league" : league + " League", x, y, Type::Small, Palette::Gold);
+  w.Label(league.empty() ? "NO LEAGUE" : ToUpperAscii(league) + " LEAGUE", x, y, Type::Small, Palette::Gold);
   y += w.LineHeight(Type::Small);
   const float xpW = st.S(200);
   w.ProgressBar({x, y + st.S(2), xpW, st.S(10)}, stats.GetXPFillValue());

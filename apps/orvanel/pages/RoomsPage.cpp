@@ -22,6 +22,8 @@ void DrawRoomsPage(PageContext& ctx) {
   const MenuActions& actions = ctx.actions;
   const ui::Style& st = w.St();
   const Rect col = PageColumn(w, body, "Rooms", 1100);
+  if (w.Button("Cues##rooms", {col.Right() - st.S(150), body.y + st.Pad(), st.S(150), st.S(48)}, "Cues", ButtonKind::Secondary))
+    ctx.ui.Popups().EnablePopupOfType(PopupType::CueSticks);
   const auto rooms = GameConfig::Instance().roomData;
   const auto list = rooms ? rooms->GetAllOnlineRoomDetailsList(OptionType::Vs) : std::vector<Room>{};
   const int level = PlayerStatsManager::Instance().CurrentLevel();

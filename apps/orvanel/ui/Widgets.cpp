@@ -133,6 +133,13 @@ bool Widgets::Hit(std::string_view id, Rect r, bool enabled, bool& down) {
   return false;
 }
 
+bool Widgets::Clickable(std::string_view id, Rect r) {
+  bool down = false;
+  const bool clicked = Hit(id, r, true, down);
+  if (down) canvas_.FillRoundedRect(r.x, r.y, r.w, r.h, style_.Radius(), Rgba{255, 255, 255, 28});
+  return clicked;
+}
+
 bool Widgets::Button(std::string_view id, Rect r, std::string_view label, ButtonKind kind, bool enabled) {
   bool down = false;
   const bool clicked = Hit(id, r, enabled, down);
