@@ -165,6 +165,29 @@ TEST(Room, PropertiesCompareAndSetAndArriveInLineWithEvents) {
   EXPECT_TRUE(turn == PropValue(7) || turn == PropValue(8));
 }
 
+TEST(Room, EachRoomCarriesTheServersMatchIdThatNoClientMayWrite) {
+  const auto& srv = sharedServer();
+  std::vector<std::string> ids;
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = "match-id-" + std::to_string(::getpid()) + "-" + std::to_string(i);
+    auto a = srv.client(name + "-a"), b = srv.client(name + "-b");
+    a->create(gameRoom("1.0", "1", name));
+    const auto joinedA = a->expect(Kind::Joined);
+    b->join(name);
+    const auto joinedB = b->expect(Kind::Joined);
+    const auto id = prop(joinedA.props, "MatchId");
+    ASSERT_TRUE(std::holds_alternative<std::string>(id));
+    EXPECT_EQ(std::get<std::string>(id).size(), 25u);
+    EXPECT_EQ(prop(joinedB.props, "MatchId"), id);
+    ids.push_back(std::get<std::string>(id));
+    const auto req = b->setProperties({{"MatchId", std::string("m-forged")}});
+    const auto refused = b->expect(Kind::Error);
+    EXPECT_EQ(refused.req, req);
+    EXPECT_EQ(refused.error, codes::InvalidValue);
+  }
+  EXPECT_NE(ids[0], ids[1]);
+}
+
 TEST(Room, ADroppedSeatGetsWhatWasSentMeanwhileInOrderExactlyOnce) {
   auto& srv = sharedServer();
   auto p = seat(srv, "rejoin");
