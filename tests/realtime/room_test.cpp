@@ -75,6 +75,10 @@ TEST(Room, CachedEventsReachALaterJoinerUntilRemoved) {
   a->raise(1, "kept", Cache::Add);
   a->raise(2, "kept too", Cache::Add);
   a->raise(1, "", Cache::Remove);
+  // A's messages reach the room in order; its answer to a later request shows the three have
+  // been applied before B comes (B's join takes another path into the room).
+  a->setVisible(true);
+  a->expect(Kind::Done);
   auto b = srv.client("cache-b");
   b->join(name);
   b->expect(Kind::Joined);
