@@ -303,6 +303,10 @@ void Room::setProperties(const Peer* peer, std::uint8_t actor, std::uint32_t req
                          const Props& expected) {
   Seat* me = seat(peer, actor);
   if (!me) return;
+  if (matches_ && findProp(changes, "MatchId")) {
+    me->peer->send(errorFrame(req, Kind::SetProperties, codes::InvalidValue, "MatchId is the server's property"));
+    return;
+  }
   for (const auto& [key, want] : expected) {
     const auto* have = findProp(options_.props, key);
     const bool ok = std::holds_alternative<std::monostate>(want) ? have == nullptr : (have && *have == want);

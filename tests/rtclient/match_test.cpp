@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "RealtimeServer.h"
+#include "game/economy/RoomFees.h"
 #include "host/crypto/OpenSslCrypto.h"
 #include "host/net/CurlHttpClient.h"
 #include "host/net/GameLogin.h"
@@ -79,6 +80,7 @@ TEST_F(NetMatchFixture, OnlyTheRecordedWinnerIsPaidTheMatchPrize) {
   const auto r = Play(4, "");
   ExpectWholeMatch(r);
   ASSERT_FALSE(r.matchId.empty());
+  EXPECT_EQ(PrizeMatchId(), r.matchId);  // what the game's results page would claim against
   const bool annWon = r.winner == logins_[0].name;
   const OnlineSeatLogin& winner = annWon ? logins_[0] : logins_[1];
   const OnlineSeatLogin& loser = annWon ? logins_[1] : logins_[0];
