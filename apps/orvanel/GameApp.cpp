@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <random>
 #include <thread>
@@ -91,6 +92,10 @@ GameApp::~GameApp() {
   GameConfig::Instance().OnTableSizeChanged.Unsubscribe(tableSizeHandle_);
   table_.reset();
   computerOnline_.reset();
+  menuState_.social = {};
+  friends_.reset();
+  chat_.reset();
+  chatClient_.reset();
   request_.reset();
   screens_.reset();
   if (online_) {
@@ -188,6 +193,12 @@ bool GameApp::StartOnline() {
   SetBackend(&LoginManager::Instance());
   // The menus' online state follows the backend the game plays against.
   screens_->SetConnectivityProbe(serverUrl + "/health", PROBE_SECONDS);
+  chatClient_ = std::make_unique<WsChatClient>();
+  chat_ = std::make_unique<ChatComponent>(*chatClient_, ChatHooks{{}, [this] { if (friends_) friends_->Load(); }, {}});
+  friends_ = std::make_unique<FriendsController>(backend_.get(), *chat_, FriendsManager::Instance(),
+                                                 [] { return static_cast<int64_t>(std::time(nullptr)); });
+  menuState_.social.chat = chat_.get();
+  menuState_.social.friends = friends_.get();
   online_ = true;
   return true;
 }
@@ -276,6 +287,8 @@ bool GameApp::ShowingMenus() const {
 
 void GameApp::OnEvent(const SDL_Event& e) {
   UIManager* ui = screens_->UI();
+  if (chat_ && e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+    chat_->OnFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
   if (!ui || e.type != SDL_KEYDOWN || e.key.keysym.sym != SDLK_ESCAPE) return;
   // Escape is the pause button during a match and the back button of an open pause page.
   if (ui->Popups().Current() == PopupType::PauseScreen && ui->Pause())
@@ -292,6 +305,15 @@ void GameApp::Update() {
   UIManager* ui = screens_->UI();
   if (!ui && screens_->Boot().QuitRequested() && !quit_) quit_ = 0;
   if (ui && !commandLineStarted_ && !screens_->Scenes().IsLoading()) StartFromCommandLine(*ui);
+  // The chat connects at the end of the start-up, with the login's ticket, and is serviced every frame.
+  if (chat_) {
+    if (!chatStarted_ && ui && !backend_->Ticket().empty()) {
+      chatStarted_ = true;
+      chat_->Connect({ChatUrlBeside(LocalConfig::ServerUrl()), backend_->Ticket()});
+      friends_->Load();
+    }
+    chat_->Service();
+  }
   const auto& cam = loop_->Camera();
   const bool paused = ui && ui->Popups().Current() == PopupType::PauseScreen;
   if (table_) table_->Update(loop_->Pointer(), cam, ui ? ui->Hud() : nullptr, paused);

@@ -22,11 +22,12 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
   const int page = state.lockedPage >= 0 ? state.lockedPage : pagerPage;
   // The page moves after this frame's drawing: what is drawn stays one page throughout.
   int next = -1;
-  if (const int s = w.Swipe(body); s != 0 && pv.enabled && state.lockedPage < 0) {
+  if (const int s = w.Swipe(body); s != 0 && pv.enabled && state.lockedPage < 0 && !SocialCoversPage(state)) {
     const int to = pagerPage - s;
     if (to >= 0 && to < MenuPages::COUNT) next = to;
   }
   PageContext c{w, ui, state, actions, pv, body};
+  w.SetBlocked(SocialCoversPage(state));
   if (state.lockedPage >= 0)
     DrawPlaceholderPage(c, page, true);
   else if (page == MenuPages::PASS_AND_PLAY && ui.PassNPlay())
@@ -54,6 +55,7 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
     state.lockedPage = locked && t != pagerPage ? t : -1;
     if (!locked) ui.Pager().OnBtnPage(t);
   }
+  DrawSocialMenus(c);
   DrawMenuPopup(c);
   if (next >= 0) ui.Pager().Swipe(next);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "apps/orvanel/pages/SocialPanels.h"
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/screens/UIManager.h"
 
@@ -11,6 +12,9 @@ struct MenuActions {
   std::function<void()> quit;
   // A match against the computer in the room with this id.
   std::function<void(int roomId)> playComputer;
+  // Friends: host a friend room and invite this friend; join an accepted invitation's room.
+  std::function<void(const std::string& friendId)> inviteFriend;
+  std::function<void(int32_t roomId, const std::string& inviterId)> joinInvitation;
 };
 
 // What the menu pages remember between frames.
@@ -18,6 +22,7 @@ struct MenuState {
   // Offline a locked page's tab shows what that page needs without moving the pager (which holds
   // on pass and play); -1 when no such page is up.
   int lockedPage = -1;
+  SocialMenuState social;
 };
 
 // The main menu on the whole screen: the profile bar (picture, name, "LV" badge, league,

@@ -218,3 +218,21 @@ std::optional<int> ChatComponent::Presence(const std::string& userId) const {
 }
 
 }  // namespace orv
+
+namespace orv {
+
+std::string ChatUrlBeside(const std::string& serverUrl) {
+  const size_t scheme = serverUrl.find("://");
+  if (scheme == std::string::npos) return {};
+  const size_t hostStart = scheme + 3;
+  const size_t colon = serverUrl.find(':', hostStart);
+  if (colon == std::string::npos) return {};
+  size_t end = colon + 1;
+  while (end < serverUrl.size() && serverUrl[end] >= '0' && serverUrl[end] <= '9') ++end;
+  if (end == colon + 1 || end - colon > 6) return {};
+  const int port = std::stoi(serverUrl.substr(colon + 1, end - colon - 1));
+  if (port + 2 > 65535) return {};
+  return "ws://" + serverUrl.substr(hostStart, colon - hostStart) + ":" + std::to_string(port + 2) + "/chat";
+}
+
+}  // namespace orv

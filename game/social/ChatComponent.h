@@ -154,3 +154,9 @@ WorldChatLine SplitWorldLine(const std::string& message);
 std::string RichLine(const WorldChatLine& line);
 
 }  // namespace orv
+
+namespace orv {
+// The chat service's address beside a backend's: orvanel-server puts it on the backend's port
+// + 2, at /chat ("http://h:8080" -> "ws://h:8082/chat"). Empty when serverUrl has no port.
+std::string ChatUrlBeside(const std::string& serverUrl);
+}  // namespace orv

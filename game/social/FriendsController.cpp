@@ -17,14 +17,18 @@ void FriendsController::Load(std::function<void()> done) {
   backend_->GetFriends([this, alive = alive_, done](const BackendResult<std::vector<BackendFriend>>& r) {
     if (!*alive) return;
     if (!r.ok()) return Log().Error("GetBackendFriends failed: " + r.error->Report());
-    friends_ = FriendsFromBackend(r.value, manager_);
-    loaded_ = true;
-    std::vector<std::string> ids;
-    for (const auto& f : friends_)
-      if (!f.requested && !f.isSent) ids.push_back(f.backendId);
-    chat_.AddFriends(ids);
+    Apply(r.value);
     if (done) done();
   });
+}
+
+void FriendsController::Apply(const std::vector<BackendFriend>& entries) {
+  friends_ = FriendsFromBackend(entries, manager_);
+  loaded_ = true;
+  std::vector<std::string> ids;
+  for (const auto& f : friends_)
+    if (!f.requested && !f.isSent) ids.push_back(f.backendId);
+  chat_.AddFriends(ids);
 }
 
 bool FriendsController::Pending(const std::string& playerId) const {
@@ -69,13 +73,17 @@ void FriendsController::Accept(const std::string& playerId, std::function<void(b
     }
     manager_.AddToFriendsList(playerId, false, false);
     chat_.SendAcceptedNotice(playerId);
-    Decline(playerId);  // the notice, if still waiting, is answered
+    auto& c = chat_.Challenges();  // the notice, if still waiting, is answered
+    c.erase(std::remove_if(c.begin(), c.end(),
+                           [&](const ChallengeNotice& n) { return n.isRequest && n.senderId == playerId; }),
+            c.end());
     Load();
     if (done) done(true);
   });
 }
 
 void FriendsController::Decline(const std::string& playerId) {
+  if (std::find(declined_.begin(), declined_.end(), playerId) == declined_.end()) declined_.push_back(playerId);
   auto& c = chat_.Challenges();
   c.erase(std::remove_if(c.begin(), c.end(),
                          [&](const ChallengeNotice& n) { return n.isRequest && n.senderId == playerId; }),
@@ -86,6 +94,7 @@ const std::vector<FriendRow>& FriendsController::Rows() {
   rows_.clear();
   const int64_t now = now_ ? now_() : 0;
   for (const auto& f : friends_) {
+    if (f.requested && std::find(declined_.begin(), declined_.end(), f.backendId) != declined_.end()) continue;
     FriendRow row;
     row.who = f;
     const auto presence = chat_.Presence(f.backendId);

@@ -34,11 +34,14 @@ class FriendsController final {
 
   // Loads the list; done runs once it is in (not on an error, which is logged).
   void Load(std::function<void()> done = {});
+  // The backend's entries as the list (what a load does with its answer).
+  void Apply(const std::vector<BackendFriend>& entries);
   // Sends a request to playerId; done(true) once the backend took it and the notice went out.
   void Request(const std::string& playerId, std::function<void(bool)> done = {});
   // Accepts playerId's request; done(true) when accepted. The list is loaded again.
   void Accept(const std::string& playerId, std::function<void(bool)> done = {});
-  // Declines for now: the notice is put away, the entry stays for a later answer.
+  // Declines for this run: the notice is put away and the row hidden; the backend keeps the
+  // entry (there is no refusal), so the request shows again after a restart.
   void Decline(const std::string& playerId);
 
   const std::vector<FriendRow>& Rows();
@@ -56,6 +59,7 @@ class FriendsController final {
   std::vector<SocialnetFriends> friends_;
   std::vector<FriendRow> rows_;
   std::vector<std::string> pending_;
+  std::vector<std::string> declined_;
   bool loaded_ = false;
   // Answers that come after this controller is gone are dropped.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -152,3 +152,15 @@ TEST_F(ChatComponentTest, PresenceFollowsFriendsAndFocus) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+TEST(ChatAddress, BesideTheBackend) {
+  EXPECT_EQ(ChatUrlBeside("http://127.0.0.1:8080"), "ws://127.0.0.1:8082/chat");
+  EXPECT_EQ(ChatUrlBeside("https://pool.example:9000/api"), "ws://pool.example:9002/chat");
+  EXPECT_EQ(ChatUrlBeside("http://pool.example"), "");
+  EXPECT_EQ(ChatUrlBeside("http://h:65535"), "");
+  EXPECT_EQ(ChatUrlBeside("nonsense"), "");
+}
+}  // namespace
+}  // namespace orv

@@ -12,6 +12,7 @@ namespace Palette = ui::Palette;
 // One popup is open at a time; each kind draws from its own file.
 void DrawMenuPopup(PageContext& c) {
   switch (c.ui.Popups().Current()) {
+    case PopupType::ChallengePopUp: DrawChallengePage(c); break;
     default:
       break;
   }

@@ -5,6 +5,7 @@
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/screens/MultipageController.h"
 #include "game/screens/UIManager.h"
+#include "game/social/FriendsManager.h"
 
 // The pieces every menu page draws with, and one entry point per page. Each page lives in its own
 // file under pages/; DrawMenuPages picks the one the pager is on and the open popup.
@@ -42,5 +43,13 @@ void DrawPlaceholderPage(PageContext& c, int page, bool offline);
 
 // The open popup of the menus over the page; nothing when none is open.
 void DrawMenuPopup(PageContext& c);
+
+// Friends and chat (pages/SocialPages.cpp): the profile bar's buttons and the open panel; whether
+// they cover the page; the challenge popup; a leaderboard row's friend mark and its button.
+void DrawSocialMenus(PageContext& c);
+bool SocialCoversPage(const MenuState& state);
+void DrawChallengePage(PageContext& c);
+FriendMark LeaderboardFriendMark(PageContext& c, const std::string& playerId);
+void LeaderboardFriendAction(PageContext& c, const std::string& playerId);
 
 }  // namespace orv::app

@@ -1,0 +1,49 @@
+#include "apps/orvanel/pages/PageKit.h"
+#include "apps/orvanel/pages/SocialPanels.h"
+#include "game/economy/InventoryManagementSystem.h"
+
+namespace orv::app {
+
+bool SocialCoversPage(const MenuState& state) {
+  return SocialPanelOpen(state.social) || (state.social.chat && !state.social.chat->Challenges().empty());
+}
+
+void DrawSocialMenus(PageContext& c) {
+  SocialMenuState& s = c.state.social;
+  if (!s.chat) return;  // offline: no friends, no chat
+  const bool popup = !s.chat->Challenges().empty();
+  c.w.SetBlocked(popup);
+  DrawSocialButtons(c.w, s, SocialButtonsArea(c.w, InventoryManagementSystem::Instance().Chips()));
+  SocialActions actions{c.actions.inviteFriend, c.actions.joinInvitation};
+  DrawSocialPanel(c.w, s, actions, c.body);
+  // A waiting notice opens the challenge popup over everything.
+  if (popup && c.ui.Popups().Current() != PopupType::ChallengePopUp) c.ui.Popups().EnablePopupOfType(PopupType::ChallengePopUp);
+  c.w.SetBlocked(false);
+}
+
+void DrawChallengePage(PageContext& c) {
+  SocialActions actions{c.actions.inviteFriend, c.actions.joinInvitation};
+  if (!DrawChallengePopup(c.w, c.state.social, actions)) c.ui.Popups().OnPopupButtonBack();
+}
+
+FriendMark LeaderboardFriendMark(PageContext& c, const std::string& playerId) {
+  (void)c;
+  return MarkFor(FriendsManager::Instance(), playerId);
+}
+
+void LeaderboardFriendAction(PageContext& c, const std::string& playerId) {
+  FriendsController* f = c.state.social.friends;
+  if (!f) return;
+  switch (MarkFor(FriendsManager::Instance(), playerId)) {
+    case FriendMark::Add:
+      f->Request(playerId);
+      break;
+    case FriendMark::Accept:
+      f->Accept(playerId);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace orv::app
