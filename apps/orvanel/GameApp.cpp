@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/orvanel/HudQuickMessages.h"
 #include "apps/orvanel/HudRenderer.h"
 #include "apps/orvanel/MenuPages.h"
 #include "apps/orvanel/ui/ToolkitTheme.h"
@@ -391,8 +392,14 @@ void GameApp::DrawHud(sdl::Canvas& canvas, UIManager& ui) {
     if (v.prizeVisible) r.DrawPrize(l, "Prize " + v.prizeText);
     if (v.callPotTextVisible) r.DrawCallPot(l, "Select a pocket for the 8 ball");
     r.DrawSpinSelector(l, hud.Spin().View());
+    DrawQuickBubble(canvas, l, hud.LeftPanel().View(), true);
+    DrawQuickBubble(canvas, l, hud.RightPanel().View(), false);
   }
   r.DrawMatchOver(l, hud.MatchOverBanner());
+  // Quick messages: nothing travels here (the computer, pass and play); an online match's
+  // screens send them as its events.
+  if (hud.Panel(hud.LocalPlayer()).View().chatButtonVisible && !hud.MatchOverBanner().visible)
+    DrawQuickMessages(l, ui, &hud.LeftPanel() == &hud.Panel(hud.LocalPlayer()), {}, {});
   // No pause once the match is decided, nor under the open spin selector's dimming.
   if (hud.MatchOverBanner().visible || hud.Spin().View().open) return;
   const HudRect& b = l.pauseButton;

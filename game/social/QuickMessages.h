@@ -4,21 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "game/events/EmojiTable.h"
+
 namespace orv {
-
-// One quick-message entry: an animated picture (drawn here as its symbol) and a text. Only the
-// entry's index travels between the two devices.
-struct Emoji {
-  std::string emoji;   // the animation's name
-  std::string symbol;  // what the bubble shows of it
-  std::string Message;
-};
-
-inline constexpr size_t QUICK_MESSAGE_COUNT = 12;
-
-// The shipped table (Emoji.json): {"Emoji": [{"emoji", "symbol", "Message"}, ...]} with exactly
-// 12 entries. Throws DataError naming the file and the field at fault.
-std::vector<Emoji> ParseEmojiTable(const std::string& text, const std::string& file = "Emoji.json");
 
 // What a quick message shows in a bubble.
 struct QuickBubble {
@@ -34,7 +22,7 @@ std::optional<QuickBubble> ReceivedBubble(const std::vector<Emoji>& table, int i
 struct EmojiPanelHooks {
   std::function<void(int index)> sendEmoji;  // the match event SendEmoji
   std::function<void(int index)> sendText;   // the match event SendText
-  std::function<void(const QuickBubble&)> showOwn;
+  std::function<void(int index, const QuickBubble&)> showOwn;
   std::function<void()> close;
 };
 

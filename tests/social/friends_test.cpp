@@ -64,7 +64,7 @@ TEST(QuickMessages, TheShippedTableHasTwelveEntriesAndBadOnesAreRefused) {
   std::vector<std::string> shown;
   int closed = 0;
   EmojiPanelController panel(table, {[&](int i) { sent.push_back(i); }, nullptr,
-                                     [&](const QuickBubble& b) { shown.push_back(b.content); }, [&] { ++closed; }});
+                                     [&](int, const QuickBubble& b) { shown.push_back(b.content); }, [&] { ++closed; }});
   panel.EmojiClicked(4);
   panel.MessageClicked(1);  // no text hook: nothing travels, the own bubble still shows
   panel.EmojiClicked(40);
