@@ -15,6 +15,7 @@
 #include "SocialServer.h"
 #include "game/social/ChatComponent.h"
 #include "game/social/FriendsController.h"
+#include "game/social/MatchMakerFriends.h"
 #include "host/crypto/OpenSslCrypto.h"
 #include "host/headless/ManualClock.h"
 #include "host/headless/OnlineDevice.h"
@@ -177,9 +178,16 @@ TEST_F(SocialFixture, FriendsPresencePrivateMessagesAndAnInvitationIntoAMatch) {
   // acceptance joins the room named after the inviter, and the match starts on both.
   a->MakeDevice(*server_, clock_, 11);
   b->MakeDevice(*server_, clock_, 12);
-  a->device->onInvitationRoomReady = [&](const std::string&) { a->chat.SendInvitation(bId, a->device->room.id); };
   a->device->Open(true);
-  a->device->MatchMaker().CreateRoomForFrnd();
+  // The page lists the friend online, and follows presence while it is shown.
+  MatchMakerFriends page(a->device->MatchMaker(), a->chat, a->friends);
+  a->device->onInvitationRoomReady = [&](const std::string&) { page.OnInvitationRoomReady(); };
+  ASSERT_EQ(a->device->MatchMaker().View().friends.size(), 1u);
+  EXPECT_EQ(a->device->MatchMaker().View().friends[0].presence, "Online");
+  b->chat.OnFocus(false);
+  ASSERT_TRUE(RunUntil({a.get(), b.get()}, [&] { return a->device->MatchMaker().View().friends[0].presence == "Offline"; }));
+  b->chat.OnFocus(true);
+  page.Invite(bId);
   ASSERT_TRUE(RunUntil({a.get(), b.get()}, [&] { return !b->chat.Challenges().empty(); }, 15.0));
   const ChallengeNotice invite = b->chat.Challenges().front();
   b->chat.Challenges().pop_front();
@@ -223,6 +231,30 @@ TEST_F(SocialFixture, WorldChatReachesEveryoneAndALaterPlayerGetsTheHistory) {
   ASSERT_TRUE(RunUntil({a.get(), c.get()}, [&] { return a->chat.Lines().back().text == "hi all"; }));
   EXPECT_EQ(a->chat.Lines().back().name, "Cyd");
   EXPECT_EQ(a->chat.msgLength(), 1);
+}
+
+}  // namespace
+}  // namespace orv::chatclienttest
+
+namespace orv::chatclienttest {
+namespace {
+
+TEST_F(SocialFixture, ARequestToAnAbsentPlayerArrivesWhenTheyConnect) {
+  FriendsManager mb, mc;
+  const std::string bId = logins_[1].playerId, cId = logins_[2].playerId;
+  auto c = MakeGame(2, mc);
+  ASSERT_TRUE(RunUntil({c.get()}, [&] { return c->chat.Connected(); }));
+  std::optional<bool> requested;
+  c->friends.Request(bId, [&](bool ok) { requested = ok; });
+  ASSERT_TRUE(RunUntil({c.get()}, [&] { return requested.has_value(); }));
+  ASSERT_TRUE(*requested);
+  // Let the notice reach the service before the receiver comes.
+  RunUntil({c.get()}, [] { return false; }, 0.3);
+  auto b = MakeGame(1, mb);
+  ASSERT_TRUE(RunUntil({b.get(), c.get()}, [&] { return !b->chat.Challenges().empty(); }));
+  EXPECT_TRUE(b->chat.Challenges().front().isRequest);
+  EXPECT_EQ(b->chat.Challenges().front().senderId, cId);
+  EXPECT_EQ(b->chat.Challenges().front().text, "Cyd has sent you a friend request");
 }
 
 }  // namespace
