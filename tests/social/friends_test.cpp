@@ -75,3 +75,56 @@ TEST(QuickMessages, TheShippedTableHasTwelveEntriesAndBadOnesAreRefused) {
 
 }  // namespace
 }  // namespace orv
+
+#include "game/social/FriendsController.h"
+#include "host/headless/LoopbackChat.h"
+
+namespace orv {
+namespace {
+
+// The list's rows from backend entries, with the chat's presence over the last-seen text.
+TEST(FriendsList, RowsShowOneStateEachAndPresenceWins) {
+  LoopbackChatHub hub;
+  hub.AddPlayer("ME", "Me");
+  hub.AddPlayer("P3", "Cy");
+  hub.SetEntry("ME", "P3", "accepted");
+  hub.SetEntry("P3", "ME", "accepted");
+  LoopbackChatClient mine(hub), theirs(hub);
+  ChatComponent chat(mine), cy(theirs);
+  FriendsManager m;
+  const int64_t now = 1767225600;  // 2026-01-01T00:00:00Z
+  FriendsController list(nullptr, chat, m, [&] { return now; });
+  list.Apply({{"P1", "Ann", "", "", 7, {"requested"}, "2025-12-31T22:00:00Z"},
+              {"P2", "Bo", "", "", 2, {"sent"}, ""},
+              {"P3", "Cy", "", "", 3, {"accepted"}, "2025-12-30T00:00:00Z"},
+              {"P4", "Dee", "", "", 4, {"accepted"}, ""}});
+  auto rows = list.Rows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_TRUE(rows[0].acceptVisible);
+  EXPECT_EQ(rows[0].statusText, "");
+  EXPECT_FALSE(rows[1].inviteVisible);
+  EXPECT_EQ(rows[1].statusText, "Requested");
+  EXPECT_EQ(rows[2].statusText, "2 days ago");
+  EXPECT_EQ(rows[3].statusText, "Never");
+  EXPECT_TRUE(rows[3].inviteVisible);
+
+  // Cy comes online: the row says so and moves to the top.
+  chat.Connect({"ws://loopback/chat", "ME"});
+  chat.Service();  // the list's ids are watched once connected
+  cy.Connect({"ws://loopback/chat", "P3"});
+  chat.Service();
+  rows = list.Rows();
+  EXPECT_EQ(rows[0].who.backendId, "P3");
+  EXPECT_TRUE(rows[0].online);
+  EXPECT_EQ(rows[0].statusText, "Online");
+
+  // Declined for this run: the row goes; without a backend a request fails at once.
+  list.Decline("P1");
+  EXPECT_EQ(list.Rows().size(), 3u);
+  std::optional<bool> sent;
+  list.Request("P9", [&](bool ok) { sent = ok; });
+  EXPECT_EQ(sent, false);
+}
+
+}  // namespace
+}  // namespace orv

@@ -72,6 +72,13 @@ void DrawSocialPanel(ui::Widgets& w, SocialMenuState& s, const SocialActions& ac
   const float x = body.Right() - width * Easing::InOutQuad(t);
   w.Canvas().FillRect(body.x, body.y, body.w, body.h, ui::WithAlpha(Palette::Dim, 0.5f * t));
   const Rect r{x, body.y, width, body.h};
+  // A click on the dimmed page beside the panel closes it (not while a popup is over both).
+  const ui::PointerState& p = w.Pointer();
+  const bool popup = s.chat && !s.chat->Challenges().empty();
+  if (!popup && p.released && body.Contains(p.pixel) && !r.Contains(p.pixel)) {
+    s.panel = SocialMenuState::Panel::None;
+    return;
+  }
   w.Panel(r, Palette::PanelRaised);
   if (s.panel == SocialMenuState::Panel::Friends)
     DrawFriendsPanel(w, s, actions, r.Inset(st.Pad()));
