@@ -314,6 +314,7 @@ void GameApp::Update() {
       friends_->Load();
     }
     chat_->Service();
+    chat_->Update(loop_->Clock().Now());
   }
   const auto& cam = loop_->Camera();
   const bool paused = ui && ui->Popups().Current() == PopupType::PauseScreen;

@@ -53,7 +53,9 @@ class IChatListener {
   virtual void OnChatConnected(const std::string& playerId, const std::string& displayName) {
     (void)playerId, (void)displayName;
   }
-  virtual void OnChatDisconnected(const std::string& cause) { (void)cause; }
+  // mayRetry: false when connecting again cannot help or must not happen (this player connected
+  // elsewhere, the ticket names nobody, the service refused what was sent).
+  virtual void OnChatDisconnected(const std::string& cause, bool mayRetry) { (void)cause, (void)mayRetry; }
   // history: the channel's recent lines on subscribing, oldest first.
   virtual void OnChannelMessages(const std::string& channel, const std::vector<ChatLine>& lines, bool history) {
     (void)channel, (void)lines, (void)history;

@@ -31,7 +31,19 @@ ChatComponent::ChatComponent(IChatClient& client, ChatHooks hooks) : client_(cli
 ChatComponent::~ChatComponent() { client_.SetListener(nullptr); }
 
 void ChatComponent::Connect(const ChatSettings& settings) {
-  if (!client_.Connect(settings)) Log().Error("Chat: cannot connect without the service's address and a ticket");
+  settings_ = settings;
+  retryAt_ = -1.0;
+  backoff_ = FIRST_RETRY_SECONDS / 2.0;  // a first try that fails waits FIRST_RETRY_SECONDS
+  retry_ = client_.Connect(settings);
+  if (!retry_) Log().Error("Chat: cannot connect without the service's address and a ticket");
+}
+
+void ChatComponent::Update(double now) {
+  now_ = now;
+  if (!retry_ || connected_ || retryAt_ < 0.0 || now < retryAt_) return;
+  retryAt_ = -1.0;
+  Log().Info("Chat: connecting again");
+  if (!client_.Connect(settings_)) retry_ = false;
 }
 
 void ChatComponent::OnChatConnected(const std::string& playerId, const std::string& displayName) {
@@ -44,9 +56,18 @@ void ChatComponent::OnChatConnected(const std::string& playerId, const std::stri
   if (!watched_.empty()) client_.SubscribePresence(watched_);
 }
 
-void ChatComponent::OnChatDisconnected(const std::string& cause) {
+void ChatComponent::OnChatDisconnected(const std::string& cause, bool mayRetry) {
   Log().Info("Chat: disconnected: " + cause);
+  const bool wasConnected = connected_;
   connected_ = false;
+  if (!mayRetry) {
+    retry_ = false;
+    return;
+  }
+  if (!retry_) return;
+  // A link that was up starts the waits again; a failed try waits twice as long as the last.
+  backoff_ = wasConnected ? FIRST_RETRY_SECONDS : std::min(backoff_ * 2.0, LAST_RETRY_SECONDS);
+  retryAt_ = now_ + backoff_;
 }
 
 bool ChatComponent::SendMessage(const std::string& userId, const std::string& message) {

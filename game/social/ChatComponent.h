@@ -73,8 +73,14 @@ class ChatComponent final : public IChatListener {
   ChatComponent(const ChatComponent&) = delete;
   ChatComponent& operator=(const ChatComponent&) = delete;
 
+  // Connects, and keeps connecting again after a lost link (Update).
   void Connect(const ChatSettings& settings);
   void Service() { client_.Service(); }
+  // Per frame with the loop's time: a lost link is connected again after 2 s, then 4, 8... up to
+  // 60 s between tries; not after this player connected elsewhere or was refused.
+  void Update(double now);
+  static constexpr double FIRST_RETRY_SECONDS = 2.0;
+  static constexpr double LAST_RETRY_SECONDS = 60.0;
   bool Connected() const { return connected_; }
   const std::string& MyId() const { return myId_; }
   const std::string& MyName() const { return myName_; }
@@ -118,7 +124,7 @@ class ChatComponent final : public IChatListener {
 
   // IChatListener
   void OnChatConnected(const std::string& playerId, const std::string& displayName) override;
-  void OnChatDisconnected(const std::string& cause) override;
+  void OnChatDisconnected(const std::string& cause, bool mayRetry) override;
   void OnChannelMessages(const std::string& channel, const std::vector<ChatLine>& lines, bool history) override;
   void OnPrivateMessage(const ChatPrivate& message) override;
   void OnPresence(const std::vector<ChatPresence>& statuses) override;
@@ -132,6 +138,9 @@ class ChatComponent final : public IChatListener {
   IChatClient& client_;
   ChatHooks hooks_;
   bool connected_ = false;
+  ChatSettings settings_;
+  bool retry_ = false;       // a lost link is to be connected again
+  double now_ = 0.0, retryAt_ = -1.0, backoff_ = FIRST_RETRY_SECONDS;
   bool focused_ = true;
   std::string myId_, myName_;
   std::string msgs_;

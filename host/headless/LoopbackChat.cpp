@@ -61,7 +61,16 @@ void LoopbackChatClient::Disconnect() {
   subscribed_ = false;
   watching_.clear();
   hub_.Detach(this);
-  Post([](IChatListener& l) { l.OnChatDisconnected("disconnect requested"); });
+  Post([](IChatListener& l) { l.OnChatDisconnected("disconnect requested", false); });
+}
+
+void LoopbackChatClient::Drop() {
+  if (!connected_) return;
+  connected_ = false;
+  subscribed_ = false;
+  watching_.clear();
+  hub_.Detach(this);
+  Post([](IChatListener& l) { l.OnChatDisconnected("link lost", true); });
 }
 
 void LoopbackChatClient::Service() {

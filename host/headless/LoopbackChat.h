@@ -55,6 +55,8 @@ class LoopbackChatClient final : public IChatClient {
   bool SetPresence(int status) override;
   bool SubscribePresence(const std::vector<std::string>& ids) override;
 
+  // The link is lost (the listener may connect again).
+  void Drop();
   // Every presence status this client set, in order.
   std::vector<int> presenceSet;
 

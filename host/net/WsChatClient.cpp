@@ -1,5 +1,7 @@
 #include "host/net/WsChatClient.h"
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "game/platform/Log.h"
@@ -9,6 +11,17 @@ namespace orv {
 using nlohmann::json;
 
 WsChatClient::WsChatClient() { link_.SetTextFrames(true); }
+
+namespace {
+// The link reports the service's close as "closed by the service (CODE reason)".
+bool MayRetry(const std::string& cause) {
+  static const std::string prefix = "closed by the service (";
+  if (cause.rfind(prefix, 0) != 0) return cause != "disconnect requested";
+  const int code = std::atoi(cause.c_str() + prefix.size());
+  // 4000 connected elsewhere, 4003 no such player, 1003/1007/1008/1009 what this client sent.
+  return code != 4000 && code != 4003 && code != 1003 && code != 1007 && code != 1008 && code != 1009;
+}
+}  // namespace
 
 bool WsChatClient::Connect(const ChatSettings& settings) {
   if (settings.url.empty() || settings.ticket.empty()) return false;
@@ -34,7 +47,7 @@ void WsChatClient::Service() {
     } else if (e.type == LinkEvent::Closed) {
       state_ = State::Idle;
       connection_ = 0;
-      if (listener_) listener_->OnChatDisconnected(e.data);
+      if (listener_) listener_->OnChatDisconnected(e.data, MayRetry(e.data));
       return;  // later events belong to no connection of this client
     }
   }

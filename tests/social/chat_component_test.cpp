@@ -164,3 +164,37 @@ TEST(ChatAddress, BesideTheBackend) {
 }
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+TEST_F(ChatComponentTest, ALostLinkIsConnectedAgainAfterAWaitWithTheHistoryOnce) {
+  a.Connect({"ws://x/chat", "A1"});
+  b.Connect({"ws://x/chat", "B2"});
+  Pump();
+  b.SendToWorldChat("one");
+  Pump();
+  ASSERT_EQ(a.Lines().size(), 1u);
+  a.Update(10.0);
+  ca.Drop();
+  Pump();
+  EXPECT_FALSE(a.Connected());
+  a.Update(10.0 + ChatComponent::FIRST_RETRY_SECONDS - 0.1);
+  Pump();
+  EXPECT_FALSE(a.Connected());
+  a.Update(10.0 + ChatComponent::FIRST_RETRY_SECONDS);
+  Pump();
+  ASSERT_TRUE(a.Connected());
+  EXPECT_EQ(a.Lines().size(), 1u);  // the history on subscribing again replaces the transcript
+
+  // Replaced by a newer connection of the same player: no try again.
+  LoopbackChatClient other{hub};
+  ChatComponent again{other};
+  again.Connect({"ws://x/chat", "A1"});
+  Pump();
+  EXPECT_FALSE(a.Connected());
+  a.Update(1000.0);
+  Pump();
+  EXPECT_FALSE(a.Connected());
+}
+}  // namespace
+}  // namespace orv
