@@ -22,12 +22,12 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
   const int page = state.lockedPage >= 0 ? state.lockedPage : pagerPage;
   // The page moves after this frame's drawing: what is drawn stays one page throughout.
   int next = -1;
-  if (const int s = w.Swipe(body); s != 0 && pv.enabled && state.lockedPage < 0 && !SocialCoversPage(state)) {
+  if (const int s = w.Swipe(body); s != 0 && pv.enabled && state.lockedPage < 0 && !SocialCoversPage(state, ui)) {
     const int to = pagerPage - s;
     if (to >= 0 && to < MenuPages::COUNT) next = to;
   }
   PageContext c{w, ui, state, actions, pv, body};
-  w.SetBlocked(SocialCoversPage(state));
+  w.SetBlocked(SocialCoversPage(state, ui));
   if (state.lockedPage >= 0)
     DrawPlaceholderPage(c, page, true);
   else if (page == MenuPages::PASS_AND_PLAY && ui.PassNPlay())

@@ -47,7 +47,7 @@ void DrawMenuPopup(PageContext& c);
 // Friends and chat (pages/SocialPages.cpp): the profile bar's buttons and the open panel; whether
 // they cover the page; the challenge popup; a leaderboard row's friend mark and its button.
 void DrawSocialMenus(PageContext& c);
-bool SocialCoversPage(const MenuState& state);
+bool SocialCoversPage(const MenuState& state, UIManager& ui);
 void DrawChallengePage(PageContext& c);
 FriendMark LeaderboardFriendMark(PageContext& c, const std::string& playerId);
 void LeaderboardFriendAction(PageContext& c, const std::string& playerId);

@@ -4,20 +4,20 @@
 
 namespace orv::app {
 
-bool SocialCoversPage(const MenuState& state) {
-  return SocialPanelOpen(state.social) || (state.social.chat && !state.social.chat->Challenges().empty());
+bool SocialCoversPage(const MenuState& state, UIManager& ui) {
+  return SocialPanelOpen(state.social) || ui.Popups().Current() == PopupType::ChallengePopUp;
 }
 
 void DrawSocialMenus(PageContext& c) {
   SocialMenuState& s = c.state.social;
   if (!s.chat) return;  // offline: no friends, no chat
-  const bool popup = !s.chat->Challenges().empty();
-  c.w.SetBlocked(popup);
+  // A waiting notice opens the challenge popup over everything, once no other popup is open.
+  if (!s.chat->Challenges().empty() && c.ui.Popups().Current() == PopupType::None)
+    c.ui.Popups().EnablePopupOfType(PopupType::ChallengePopUp);
+  c.w.SetBlocked(c.ui.Popups().Current() == PopupType::ChallengePopUp);
   DrawSocialButtons(c.w, s, SocialButtonsArea(c.w, InventoryManagementSystem::Instance().Chips()));
   SocialActions actions{c.actions.inviteFriend, c.actions.joinInvitation};
   DrawSocialPanel(c.w, s, actions, c.body);
-  // A waiting notice opens the challenge popup over everything.
-  if (popup && c.ui.Popups().Current() != PopupType::ChallengePopUp) c.ui.Popups().EnablePopupOfType(PopupType::ChallengePopUp);
   c.w.SetBlocked(false);
 }
 
