@@ -31,7 +31,7 @@ struct World {
   FriendsManager manager;
   FriendsController friends{nullptr, me, manager, [] { return NOW; }};
 
-  World() {
+  explicit World(bool many = false) {
     hub.AddPlayer("ME", "Player1");
     hub.AddPlayer("ANN", "Ann");
     hub.SetEntry("ME", "ANN", "accepted");
@@ -52,6 +52,11 @@ struct World {
                    {"BO", "Bo", "", "", std::nullopt, {"requested"}, ""},
                    {"CY", "Cyd", "", "", 4, {"sent"}, ""},
                    {"DEE", "Deirdre the Magnificent Potter", "", "", 30, {"accepted"}, "2025-12-31T21:00:00Z"}});
+    if (many) {
+      std::vector<BackendFriend> more;
+      for (int i = 0; i < 14; ++i) more.push_back({"F" + std::to_string(i), "Friend " + std::to_string(i), "", "", i + 1, {"accepted"}, ""});
+      friends.Apply(more);
+    }
     Pump();
   }
   void Pump() {
@@ -67,6 +72,7 @@ struct Shot {
   SocialMenuState::Panel panel;
   int challenge;  // 0 none, 1 a friend request, 2 an invitation
   std::vector<std::string> expect;
+  bool manyFriends;  // a list longer than a page
 };
 
 }  // namespace
@@ -79,11 +85,12 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   const std::vector<Shot> shots = {
       {"friends", SocialMenuState::Panel::Friends, 0,
-       {"Friends", "Ann", "Online", "Invite", "Accept", "Decline", "Wants to be your friend", "Requested", "LV 12"}},
-      {"world_chat", SocialMenuState::Panel::WorldChat, 0, {"World Chat", "Anyone up for a game in London?", "Send"}},
-      {"private_chat", SocialMenuState::Panel::Private, 0, {"Chat with Ann", "Rematch tonight?", "You"}},
-      {"challenge_request", SocialMenuState::Panel::None, 1, {"Friend Request", "Bo has sent you a friend request", "Deny"}},
-      {"challenge_invite", SocialMenuState::Panel::None, 2, {"Let's Play", "Ann would like to play with you", "Play"}},
+       {"Friends", "Ann", "Online", "Invite", "Accept", "Decline", "Wants to be your friend", "Requested", "LV 12"}, false},
+      {"friends_pages", SocialMenuState::Panel::Friends, 0, {"Friend 0", "Next", "Previous", "of 14"}, true},
+      {"world_chat", SocialMenuState::Panel::WorldChat, 0, {"World Chat", "Anyone up for a game in London?", "Send"}, false},
+      {"private_chat", SocialMenuState::Panel::Private, 0, {"Chat with Ann", "Rematch tonight?", "You"}, false},
+      {"challenge_request", SocialMenuState::Panel::None, 1, {"Friend Request", "Bo has sent you a friend request", "Deny"}, false},
+      {"challenge_invite", SocialMenuState::Panel::None, 2, {"Let's Play", "Ann would like to play with you", "Play"}, false},
   };
   const int sizes[][2] = {{1280, 720}, {2560, 1080}, {720, 1280}};
   int failures = 0;
@@ -102,7 +109,7 @@ int main(int argc, char** argv) {
       }
       const ui::Style style(static_cast<float>(size[0]), static_cast<float>(size[1]));
       for (const Shot& shot : shots) {
-        World world;
+        World world(shot.manyFriends);
         SocialMenuState s;
         s.chat = &world.me;
         s.friends = &world.friends;

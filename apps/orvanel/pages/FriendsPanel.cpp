@@ -47,11 +47,14 @@ void DrawFriendsPanel(ui::Widgets& w, SocialMenuState& s, const SocialActions& a
   }
   const float rowH = std::max(st.S(84), st.Height() * 115.0f / 1600.0f);
   const float bw = st.S(104), bh = st.S(40);
+  // Pages of as many rows as fit; the pager takes the last row's place when they do not all fit.
+  size_t perPage = std::max<size_t>(1, static_cast<size_t>(body.h / rowH));
+  if (rows.size() > perPage) perPage = std::max<size_t>(1, static_cast<size_t>((body.h - bh - st.Gap()) / rowH));
+  if (s.friendsFirst >= rows.size()) s.friendsFirst = 0;
+  s.friendsFirst -= s.friendsFirst % perPage;
   float y = body.y;
-  size_t shown = 0;
-  for (const FriendRow& row : rows) {
-    if (y + rowH > body.Bottom()) break;
-    ++shown;
+  for (size_t i = s.friendsFirst; i < rows.size() && i < s.friendsFirst + perPage; ++i) {
+    const FriendRow& row = rows[i];
     const Rect card{body.x, y, body.w, rowH - st.Gap()};
     w.Panel(card, Palette::Panel);
     const float rad = std::min(st.S(26), card.h * 0.4f);
@@ -91,9 +94,17 @@ void DrawFriendsPanel(ui::Widgets& w, SocialMenuState& s, const SocialActions& a
     }
     y += rowH;
   }
-  if (shown < rows.size())
-    w.Label("+" + std::to_string(rows.size() - shown) + " more", body.x, body.Bottom() - w.LineHeight(Type::Small),
-            Type::Small, Palette::TextDim);
+  if (rows.size() > perPage) {
+    const float py = body.Bottom() - bh;
+    const size_t last = std::min(rows.size(), s.friendsFirst + perPage);
+    w.Label(std::to_string(s.friendsFirst + 1) + "-" + std::to_string(last) + " of " + std::to_string(rows.size()),
+            body.x + body.w * 0.5f, py + (bh - w.LineHeight(Type::Small)) * 0.5f, Type::Small, Palette::TextDim,
+            sdl::Align::Centre);
+    if (w.Button("Previous##friendsprev", {body.x, py, bw, bh}, "Previous", ButtonKind::Secondary, s.friendsFirst > 0))
+      s.friendsFirst -= perPage;
+    if (w.Button("Next##friendsnext", {body.Right() - bw, py, bw, bh}, "Next", ButtonKind::Secondary, last < rows.size()))
+      s.friendsFirst += perPage;
+  }
 }
 
 }  // namespace orv::app

@@ -19,6 +19,7 @@ struct SocialMenuState {
   std::string with, withName;  // the private chat's friend
   std::string draft;          // what is being typed in the chat
   std::string notice;         // the last answer to an action ("Friend request sent")
+  size_t friendsFirst = 0;    // the first row of the friends list's page
   float popupOpenedAt = -1.0f;
 };
 
