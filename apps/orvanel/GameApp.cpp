@@ -195,7 +195,11 @@ bool GameApp::StartOnline() {
   // The menus' online state follows the backend the game plays against.
   screens_->SetConnectivityProbe(serverUrl + "/health", PROBE_SECONDS);
   chatClient_ = std::make_unique<WsChatClient>();
-  chat_ = std::make_unique<ChatComponent>(*chatClient_, ChatHooks{{}, [this] { if (friends_) friends_->Load(); }, {}});
+  // A friend's "Let's Play" push shows as a toast over whatever is on screen.
+  chat_ = std::make_unique<ChatComponent>(*chatClient_, ChatHooks{{}, [this] { if (friends_) friends_->Load(); },
+                                                                   [this](const ChatPush& p) {
+                                                                     if (UIManager* ui = screens_->UI()) ui->Overlay().Toast(p.body, 4.0f, true);
+                                                                   }});
   friends_ = std::make_unique<FriendsController>(backend_.get(), *chat_, FriendsManager::Instance(),
                                                  [] { return static_cast<int64_t>(std::time(nullptr)); });
   menuState_.social.chat = chat_.get();
