@@ -4,12 +4,14 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <random>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "apps/orvanel/HudQuickMessages.h"
 #include "apps/orvanel/HudRenderer.h"
 #include "apps/orvanel/MenuPages.h"
 #include "apps/orvanel/pages/PageKit.h"
@@ -92,6 +94,10 @@ GameApp::~GameApp() {
   GameConfig::Instance().OnTableSizeChanged.Unsubscribe(tableSizeHandle_);
   table_.reset();
   computerOnline_.reset();
+  menuState_.social = {};
+  friends_.reset();
+  chat_.reset();
+  chatClient_.reset();
   request_.reset();
   screens_.reset();
   if (online_) {
@@ -191,6 +197,16 @@ bool GameApp::StartOnline() {
   SetBackend(&LoginManager::Instance());
   // The menus' online state follows the backend the game plays against.
   screens_->SetConnectivityProbe(serverUrl + "/health", PROBE_SECONDS);
+  chatClient_ = std::make_unique<WsChatClient>();
+  // A friend's "Let's Play" push shows as a toast over whatever is on screen.
+  chat_ = std::make_unique<ChatComponent>(*chatClient_, ChatHooks{{}, [this] { if (friends_) friends_->Load(); },
+                                                                   [this](const ChatPush& p) {
+                                                                     if (UIManager* ui = screens_->UI()) ui->Overlay().Toast(p.body, 4.0f, true);
+                                                                   }});
+  friends_ = std::make_unique<FriendsController>(backend_.get(), *chat_, FriendsManager::Instance(),
+                                                 [] { return static_cast<int64_t>(std::time(nullptr)); });
+  menuState_.social.chat = chat_.get();
+  menuState_.social.friends = friends_.get();
   online_ = true;
   return true;
 }
@@ -279,6 +295,8 @@ bool GameApp::ShowingMenus() const {
 
 void GameApp::OnEvent(const SDL_Event& e) {
   UIManager* ui = screens_->UI();
+  if (chat_ && e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+    chat_->OnFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
   if (!ui || e.type != SDL_KEYDOWN || e.key.keysym.sym != SDLK_ESCAPE) return;
   // Escape is the pause button during a match and the back button of an open pause page.
   if (ui->Popups().Current() == PopupType::PauseScreen && ui->Pause())
@@ -287,6 +305,8 @@ void GameApp::OnEvent(const SDL_Event& e) {
     ui->Pause()->Open();
   else if (ui->View().menuPagesVisible && ui->Popups().Current() != PopupType::None)
     ui->Popups().OnPopupButtonBack();  // the menus' popups close on Escape too
+  else if (ui->View().menuPagesVisible && ui->Profile().names.View().visible)
+    ui->Profile().names.OnBtnLater();  // the name prompt puts itself off, as its "Not now" does
   else if (ui->View().singlePage == PageType::HUDScreen && ui->Hud())
     ui->Hud()->OnBtnPausePressed();
 }
@@ -304,6 +324,16 @@ void GameApp::Update() {
   UIManager* ui = screens_->UI();
   if (!ui && screens_->Boot().QuitRequested() && !quit_) quit_ = 0;
   if (ui && !commandLineStarted_ && !screens_->Scenes().IsLoading()) StartFromCommandLine(*ui);
+  // The chat connects at the end of the start-up, with the login's ticket, and is serviced every frame.
+  if (chat_) {
+    if (!chatStarted_ && ui && !backend_->Ticket().empty()) {
+      chatStarted_ = true;
+      chat_->Connect({ChatUrlBeside(LocalConfig::ServerUrl()), backend_->Ticket()});
+      friends_->Load();
+    }
+    chat_->Service();
+    chat_->Update(loop_->Clock().Now());
+  }
   const auto& cam = loop_->Camera();
   const bool paused =
       ui && (ui->Popups().Current() == PopupType::PauseScreen || ui->Popups().Current() == PopupType::CueSticks);
@@ -387,8 +417,14 @@ void GameApp::DrawHud(sdl::Canvas& canvas, UIManager& ui) {
     if (v.prizeVisible) r.DrawPrize(l, "Prize " + v.prizeText);
     if (v.callPotTextVisible) r.DrawCallPot(l, "Select a pocket for the 8 ball");
     r.DrawSpinSelector(l, hud.Spin().View());
+    DrawQuickBubble(canvas, l, hud.LeftPanel().View(), true);
+    DrawQuickBubble(canvas, l, hud.RightPanel().View(), false);
   }
   r.DrawMatchOver(l, hud.MatchOverBanner());
+  // Quick messages: nothing travels here (the computer, pass and play); an online match's
+  // screens send them as its events.
+  if (hud.Panel(hud.LocalPlayer()).View().chatButtonVisible && !hud.MatchOverBanner().visible)
+    DrawQuickMessages(l, ui, &hud.LeftPanel() == &hud.Panel(hud.LocalPlayer()), {}, {});
   // No pause once the match is decided, nor under the open spin selector's dimming.
   if (hud.MatchOverBanner().visible || hud.Spin().View().open || ui.Popups().Current() == PopupType::CueSticks) return;
   const HudRect& b = l.pauseButton;

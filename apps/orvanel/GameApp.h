@@ -15,6 +15,9 @@
 #include "host/net/CurlHttpClient.h"
 #include "host/net/HttpBackendClient.h"
 #include "host/net/HttpSocialClient.h"
+#include "host/net/WsChatClient.h"
+#include "game/social/ChatComponent.h"
+#include "game/social/FriendsController.h"
 #ifdef ORVANEL_HAVE_PICTURE_DECODER
 #include "host/image/SdlImageDecoder.h"
 #endif
@@ -87,6 +90,11 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   std::unique_ptr<HttpBackendClient> backend_;
   std::unique_ptr<HttpSocialClient> social_;
   std::unique_ptr<VantorelRequest> request_;
+  // Friends and chat while online: the chat connects once the start-up has logged in.
+  std::unique_ptr<WsChatClient> chatClient_;
+  std::unique_ptr<ChatComponent> chat_;
+  std::unique_ptr<FriendsController> friends_;
+  bool chatStarted_ = false;
 #ifdef ORVANEL_HAVE_PICTURE_DECODER
   SdlImageDecoder pictures_;
 #endif

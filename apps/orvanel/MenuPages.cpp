@@ -23,16 +23,16 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
   const int page = state.lockedPage >= 0 ? state.lockedPage : pagerPage;
   // The page moves after this frame's drawing: what is drawn stays one page throughout.
   int next = -1;
-  // Under an open popup the page and the bars do not answer.
-  const bool popupOpen = ui.Popups().Current() != PopupType::None || ui.Profile().names.View().visible;
-  w.SetBlocked(popupOpen);
-  if (const int s = w.Swipe(body); s != 0 && pv.enabled && state.lockedPage < 0 && !popupOpen) {
+  // Under an open popup, the settings popup or a social panel the page and the bars do not answer.
+  const bool settingsOpen = actions.settings && actions.settings->View().open;
+  const bool popupOpen = ui.Popups().Current() != PopupType::None || ui.Profile().names.View().visible || settingsOpen;
+  const bool covered = popupOpen || SocialCoversPage(state, ui);
+  w.SetBlocked(covered);
+  if (const int s = w.Swipe(body); s != 0 && pv.enabled && state.lockedPage < 0 && !covered) {
     const int to = pagerPage - s;
     if (to >= 0 && to < MenuPages::COUNT) next = to;
   }
   PageContext c{w, ui, state, actions, pv, body};
-  const bool settingsOpen = actions.settings && actions.settings->View().open;
-  w.SetBlocked(settingsOpen);
   if (state.lockedPage >= 0)
     DrawPlaceholderPage(c, page, true);
   else if (page == MenuPages::PASS_AND_PLAY && ui.PassNPlay())
@@ -60,7 +60,8 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
     state.lockedPage = locked && t != pagerPage ? t : -1;
     if (!locked) ui.Pager().OnBtnPage(t);
   }
-  w.SetBlocked(false);
+  DrawSocialMenus(c);  // blocked under a popup of its own accord
+  w.SetBlocked(settingsOpen);
   DrawMenuPopup(c);
   w.SetBlocked(false);
   DrawSettingsPopup(c);

@@ -3,6 +3,7 @@
 
 #include "apps/orvanel/pages/SettingsPopup.h"
 #include "apps/orvanel/pages/ProfilePagesState.h"
+#include "apps/orvanel/pages/SocialPanels.h"
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/screens/UIManager.h"
 
@@ -19,6 +20,9 @@ struct MenuActions {
   std::function<void(int roomId)> playComputer;
   SettingsController* settings = nullptr;  // the settings popup's account part; null: no Settings button
   std::function<void()> openProfile;  // the profile popup, from the profile bar's picture
+  // Friends: host a friend room and invite this friend; join an accepted invitation's room.
+  std::function<void(const std::string& friendId)> inviteFriend;
+  std::function<void(int32_t roomId, const std::string& inviterId)> joinInvitation;
 };
 
 // What the menu pages remember between frames.
@@ -28,6 +32,7 @@ struct MenuState {
   int lockedPage = -1;
   SettingsPopupState settings;
   ProfilePagesState profile;  // the cue panel, profile, rewards and name prompt
+  SocialMenuState social;
 };
 
 // The main menu on the whole screen: the profile bar (picture, name, "LV" badge, league,

@@ -72,6 +72,7 @@ struct BackendFriend {
   std::string playerId, displayName, avatarUrl, country;
   std::optional<int32_t> level;
   std::vector<std::string> tags;  // "sent", "requested", "accepted"
+  std::string lastLogin;          // date-time text; empty when never
 };
 using PlayerDataPairs = std::vector<std::pair<std::string, std::string>>;  // in the service's order
 

@@ -340,6 +340,7 @@ void HttpBackendClient::GetFriends(BackendDone<std::vector<BackendFriend>> done)
       fr.displayName = Text(f, "displayName");
       fr.avatarUrl = Text(f, "avatarUrl");
       fr.country = Text(f, "country");
+      fr.lastLogin = Text(f, "lastLogin");
       if (auto it = f.find("level"); it != f.end() && it->is_number_integer()) fr.level = it->get<int32_t>();
       if (auto it = f.find("tags"); it != f.end())
         for (const auto& t : *it) fr.tags.push_back(t.get<std::string>());

@@ -15,6 +15,7 @@ void DrawMenuPopup(PageContext& c) {
     case PopupType::CueSticks: DrawCueSticksPopup(c); break;
     case PopupType::PlayerStats: DrawPlayerStatsPopup(c); break;
     case PopupType::RewardScreen: DrawRewardScreenPopup(c); break;
+    case PopupType::ChallengePopUp: DrawChallengePage(c); break;
     default:
       c.state.profile.shown = PopupType::None;
       DrawNamePrompt(c);

@@ -5,6 +5,7 @@
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/screens/MultipageController.h"
 #include "game/screens/UIManager.h"
+#include "game/social/FriendsManager.h"
 
 // The pieces every menu page draws with, and one entry point per page. Each page lives in its own
 // file under pages/; DrawMenuPages picks the one the pager is on and the open popup.
@@ -56,5 +57,13 @@ ui::Rect ProfilePopupFrame(PageContext& c, const std::string& title);
 void DrawMatchCuePanel(ui::Widgets& w, UIManager& ui, MenuState& state);
 // The achievement-unlocked banner over every scene.
 void DrawAchievementBanner(ui::Widgets& w, const AchievementBannerView& v);
+
+// Friends and chat (pages/SocialPages.cpp): the profile bar's buttons and the open panel; whether
+// they cover the page; the challenge popup; a leaderboard row's friend mark and its button.
+void DrawSocialMenus(PageContext& c);
+bool SocialCoversPage(const MenuState& state, UIManager& ui);
+void DrawChallengePage(PageContext& c);
+FriendMark LeaderboardFriendMark(PageContext& c, const std::string& playerId);
+void LeaderboardFriendAction(PageContext& c, const std::string& playerId);
 
 }  // namespace orv::app
