@@ -1,6 +1,7 @@
 #pragma once
 // Operator commands on the server's database (no running server needed): title data, content
 // files, news, a player's data. Each prints JSON on standard output.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,13 @@ struct AdminCommand {
   std::string visibility = "public", contentType, newsId, title, body, at;
   std::vector<std::string> friends;  // social-add
   std::string picture;
+  std::string eventName, from, to;  // analytics
+  std::int64_t limit = 10000;
 };
+
+// `admin analytics`: the events of one name (or all) in a time range, as a JSON list.
+class Store;
+int printAnalytics(Store& store, const AdminCommand& cmd);
 
 int runAdmin(const ServerOptions& o, const AdminCommand& cmd);
 
