@@ -8,6 +8,7 @@ PACKAGES=(
   libsqlite3-dev libssl-dev libcurl4-openssl-dev libboost-dev libspdlog-dev libcli11-dev
   libpq-dev postgresql
   libsdl2-dev libsdl2-ttf-dev libsdl2-gfx-dev libsdl2-mixer-dev libsdl2-image-dev libimgui-dev fonts-dejavu-core
+  libnotify-dev
   xvfb xauth
 )
 missing=()
