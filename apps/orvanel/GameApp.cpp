@@ -1,5 +1,7 @@
 #include "apps/orvanel/GameApp.h"
 
+#include "apps/orvanel/pages/PageKit.h"
+
 #include <SDL.h>
 #include <imgui.h>
 
@@ -89,6 +91,7 @@ GameApp::GameApp(const Options& options) : options_(options) {
 
 GameApp::~GameApp() {
   GameConfig::Instance().OnTableSizeChanged.Unsubscribe(tableSizeHandle_);
+  commerce_.reset();
   table_.reset();
   computerOnline_.reset();
   request_.reset();
@@ -160,6 +163,7 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
     PersistentManager::SetInt(PersistentConstants::TutorialComplete, 1);
     tutorialKeyAdded_ = true;
   }
+  commerce_ = std::make_unique<CommerceServices>();
   screens_ = std::make_unique<GameScreens>(loop.Clock(), *GameManager::Instance(), std::move(data), std::move(tracks),
                                            [rng] { return std::uniform_real_distribution<double>(0.0, 1.0)(*rng); }, hooks);
   screens_->Scenes().OnSceneLoaded.Subscribe([this](const std::string& n) { OnSceneLoaded(n); });
@@ -167,6 +171,16 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   if (!screens_->Start(StartOnline())) {
     std::fprintf(stderr, "orvanel: shipped data unreadable: %s\n", screens_->Boot().Error().c_str());
     return false;
+  }
+  if (backend_) {
+    StoreHooks store;
+    store.toast = [this](const std::string& text, float seconds) {
+      if (UIManager* ui = screens_->UI()) ui->Overlay().Toast(text, seconds);
+    };
+    store.back = [this] {
+      if (UIManager* ui = screens_->UI()) ui->Pager().OnBtnBack();
+    };
+    commerce_->Connect(http_, *backend_, std::move(store));
   }
   return true;
 }
@@ -296,6 +310,7 @@ void GameApp::Update() {
   const bool paused = ui && ui->Popups().Current() == PopupType::PauseScreen;
   if (table_) table_->Update(loop_->Pointer(), cam, ui ? ui->Hud() : nullptr, paused);
   screens_->Frame(loop_->Clock().DeltaTime(), &loop_->Pointer());
+  commerce_->Frame(loop_->Clock().Now());
   // The benchmark breaks at full power as soon as the match page is up, so the frames it times
   // show balls in motion.
   if (options_.benchFrames > 0 && !benchBreakDone_ && table_ && ui && ui->Hud() && !screens_->Scenes().IsLoading()) {
@@ -414,6 +429,7 @@ void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
     else
       r.DrawBoxedText(l.musicLine, line, 16, sdl::Rgba{230, 230, 230, 255});
   }
+  DrawAdPlayer(widgets);
   if (ui && ui->Overlay().View().toastVisible) {
     const HudRect& t = ui->Overlay().View().toastAtTop ? l.toastTop : l.toastBottom;
     widgets.Toast({t.x + t.w * 0.5f, t.y + t.h * 0.5f}, ui->Overlay().View().toastText);
@@ -470,6 +486,7 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
   });
   MenuActions actions;
   actions.quit = [this] { quit_ = 0; };
+  actions.store = commerce_->Store();
   actions.playComputer = [&ui](int roomId) {
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
     ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);

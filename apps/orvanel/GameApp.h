@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/orvanel/Commerce.h"
 #include "apps/orvanel/MenuPages.h"
 #include "apps/orvanel/Options.h"
 #include "apps/orvanel/TableScene.h"
@@ -104,6 +105,7 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   ui::WidgetMemory widgets_;
   ui::BootScreenState boot_;
   MenuState menuState_;
+  std::unique_ptr<CommerceServices> commerce_;  // the store, advertising, analytics, reminders
 };
 
 }  // namespace orv::app

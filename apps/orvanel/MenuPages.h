@@ -1,8 +1,13 @@
 #pragma once
 #include <functional>
 
+#include "apps/orvanel/pages/StorePage.h"
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/screens/UIManager.h"
+
+namespace orv {
+class InAppPurchaseManager;
+}
 
 namespace orv::app {
 
@@ -11,6 +16,7 @@ struct MenuActions {
   std::function<void()> quit;
   // A match against the computer in the room with this id.
   std::function<void(int roomId)> playComputer;
+  InAppPurchaseManager* store = nullptr;  // the store page's purchases; nullptr offline
 };
 
 // What the menu pages remember between frames.
@@ -18,6 +24,7 @@ struct MenuState {
   // Offline a locked page's tab shows what that page needs without moving the pager (which holds
   // on pass and play); -1 when no such page is up.
   int lockedPage = -1;
+  StorePageState store;
 };
 
 // The main menu on the whole screen: the profile bar (picture, name, "LV" badge, league,
