@@ -4,6 +4,7 @@
 
 #include "game/audio/AudioController.h"
 #include "game/economy/AdsManagement.h"
+#include "game/screens/TextFormat.h"
 #include "game/economy/InAppPurchaseManager.h"
 #include "game/economy/InventoryManagementSystem.h"
 
@@ -56,14 +57,16 @@ void DrawPackCard(Widgets& w, Rect card, const StoreProduct& p, sdl::Rgba colour
   const ui::Style& st = w.St();
   w.Panel(card, ui::Shade(colour, -0.6f));
   w.Gradient({card.x + 2, card.y + 2, card.w - 4, card.h * 0.55f}, ui::Shade(colour, 0.1f), ui::Shade(colour, -0.45f));
-  w.Label(w.Fit(p.title, card.w - 2 * st.Pad(), Type::Heading), card.x + card.w * 0.5f, card.y + st.S(10), Type::Heading,
+  // A long title steps down a size before it is cut.
+  const Type titleType = w.Fit(p.title, card.w - 2 * st.Pad(), Type::Heading) == p.title ? Type::Heading : Type::Body;
+  w.Label(w.Fit(p.title, card.w - 2 * st.Pad(), titleType), card.x + card.w * 0.5f, card.y + st.S(12), titleType,
           Palette::Text, sdl::Align::Centre);
   // A stack of coins that grows with the pack.
   const float coinSize = std::min(card.h * 0.22f, st.S(48));
   const Vector2 centre{card.x + card.w * 0.5f, card.y + card.h * 0.36f};
   w.DrawIcon(ui::Icon::Coin, {centre.x - coinSize * 0.35f, centre.y + coinSize * 0.1f}, coinSize * 0.8f, Palette::GoldDark);
   w.DrawIcon(ui::Icon::Coin, centre, coinSize, Palette::Gold);
-  w.Label(std::to_string(p.coins) + " Chips", card.x + card.w * 0.5f, card.y + card.h * 0.55f, Type::Heading, Palette::Gold,
+  w.Label(FormatThousands(p.coins) + " Chips", card.x + card.w * 0.5f, card.y + card.h * 0.55f, Type::Heading, Palette::Gold,
           sdl::Align::Centre);
   const Rect b{card.x + st.Pad(), card.Bottom() - st.Pad() - st.ButtonHeight(), card.w - 2 * st.Pad(), st.ButtonHeight()};
   if (w.Button("buy##" + p.id, b, p.localizedPriceString.empty() ? "Buy" : p.localizedPriceString, ButtonKind::Primary, enabled)) {
@@ -93,7 +96,7 @@ void DrawStorePage(PageContext& c) {
   const Rect bar{col.x, col.y, col.w, barH};
   w.Panel(bar);
   w.DrawIcon(ui::Icon::Coin, {bar.x + st.Pad() + st.S(20), bar.y + barH * 0.5f}, st.S(36), Palette::Gold);
-  w.Label(std::to_string(InventoryManagementSystem::Instance().Chips()) + " Chips", bar.x + st.Pad() + st.S(48),
+  w.Label(FormatThousands(InventoryManagementSystem::Instance().Chips()) + " Chips", bar.x + st.Pad() + st.S(48),
           bar.y + (barH - w.LineHeight(Type::Heading)) * 0.5f, Type::Heading, Palette::Gold);
   const bool adReady = AdsManagement::Instance().isAvailable("rewardedVideo");
   const float fw = std::min(st.S(300), bar.w * 0.5f);
