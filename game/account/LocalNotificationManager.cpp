@@ -35,8 +35,17 @@ Civil civilFromDays(int64_t z) {  // days since 1970-01-01 to a calendar date
 
 }  // namespace
 
+static LocalNotificationManager* g_instance = nullptr;
+
+LocalNotificationManager* LocalNotificationManager::Instance() { return g_instance; }
+
+LocalNotificationManager::~LocalNotificationManager() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
 LocalNotificationManager::LocalNotificationManager(IDesktopNotifier* notifier, std::function<int64_t()> epochSeconds)
     : notifier_(notifier), now_(std::move(epochSeconds)) {
+  g_instance = this;
   if (notifier_) notifier_->RegisterChannel({CHANNEL_ID, "Default Channel", "Generic notifications", 4, true, false, false, false});
 }
 

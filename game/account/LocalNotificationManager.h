@@ -24,6 +24,11 @@ class LocalNotificationManager {
 
   // epochSeconds: the wall clock (seconds since 1970, the device's local time as UTC fields).
   LocalNotificationManager(IDesktopNotifier* notifier, std::function<int64_t()> epochSeconds);
+  ~LocalNotificationManager();
+  LocalNotificationManager(const LocalNotificationManager&) = delete;
+  LocalNotificationManager& operator=(const LocalNotificationManager&) = delete;
+  // The one the host made, for the events screen; nullptr when none.
+  static LocalNotificationManager* Instance();
 
   void SendNotification(const std::string& title, const std::string& content, const std::string& largeIcon,
                         const std::string& smallIcon, int64_t fireTime);

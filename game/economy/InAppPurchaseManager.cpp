@@ -16,7 +16,7 @@ InAppPurchaseManager::~InAppPurchaseManager() {
 }
 
 void InAppPurchaseManager::Open() {
-  if (catalogue_ == Catalogue::Loading || catalogue_ == Catalogue::Ready) return;
+  if (catalogue_ != Catalogue::NotLoaded) return;
   if (!purchasing_) {
     catalogue_ = Catalogue::Unavailable;
     return;
@@ -28,6 +28,12 @@ void InAppPurchaseManager::Open() {
     catalogue_ = ok ? Catalogue::Ready : Catalogue::Unavailable;
     products_ = ok ? products : std::vector<StoreProduct>{};
   });
+}
+
+void InAppPurchaseManager::Retry() {
+  if (catalogue_ != Catalogue::Unavailable) return;
+  catalogue_ = Catalogue::NotLoaded;
+  Open();
 }
 
 void InAppPurchaseManager::Buy(const StoreProduct& product) {

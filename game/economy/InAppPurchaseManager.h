@@ -25,8 +25,10 @@ class InAppPurchaseManager final : public IPurchaseListener {
   InAppPurchaseManager(IPurchasing* purchasing, StoreHooks hooks);
   ~InAppPurchaseManager() override;
 
-  // The page opened: loads the packs unless they are loaded or loading.
+  // The page is up: loads the packs once (drawn every frame, it asks every frame).
   void Open();
+  // Loads the packs again after the store could not be reached.
+  void Retry();
   // Starts buying a pack; ignored while another purchase is under way.
   void Buy(const StoreProduct& product);
   // The player's answer at the payment step.

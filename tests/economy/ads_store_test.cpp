@@ -13,7 +13,12 @@ namespace {
 struct ScriptedPurchasing : IPurchasing {
   std::vector<StoreProduct> products{{"pack500", "Pouch", "$0.99", 0.99, "USD", 500}};
   std::vector<std::pair<PaymentRequest, bool>> answers;
-  void FetchProducts(std::function<void(bool, const std::vector<StoreProduct>&)> done) override { done(true, products); }
+  bool reachable = true;
+  int fetches = 0;
+  void FetchProducts(std::function<void(bool, const std::vector<StoreProduct>&)> done) override {
+    ++fetches;
+    done(reachable, reachable ? products : std::vector<StoreProduct>{});
+  }
   void InitiatePurchase(const StoreProduct& p) override { listener->OnPaymentConfirmation({"order1", p}); }
   void ConfirmPayment(const PaymentRequest& r, bool pay) override {
     answers.push_back({r, pay});
@@ -86,6 +91,19 @@ TEST_F(StoreAndAdsTest, APackOf500AddsItsCoinsWithTheToastAndTheAnalyticsAndAFai
   EXPECT_EQ(analytics.Last("IAPFailed")->parameters,
             (AnalyticsParameters{{"productID", "pack500"}, {"failureReason", "UserCancelled"}}));
   EXPECT_TRUE(backend.currencyCalls.empty());  // the store credits the backend, not the game
+}
+
+TEST_F(StoreAndAdsTest, AnUnreachableStoreIsAskedAgainOnlyOnRetry) {
+  purchasing.reachable = false;
+  auto shop = Shop();
+  shop.Open();
+  shop.Open();  // the page asks every frame
+  EXPECT_EQ(shop.GetCatalogue(), InAppPurchaseManager::Catalogue::Unavailable);
+  EXPECT_EQ(purchasing.fetches, 1);
+  purchasing.reachable = true;
+  shop.Retry();
+  EXPECT_EQ(shop.GetCatalogue(), InAppPurchaseManager::Catalogue::Ready);
+  EXPECT_EQ(shop.Products().size(), 1u);
 }
 
 TEST_F(StoreAndAdsTest, AnAdvertisementPaysOnlyWhenPlayedToItsEnd) {

@@ -124,10 +124,16 @@ void DrawStorePage(PageContext& c) {
       if (n == 0) w.Label("No coin packs on sale right now", area.x, area.y, Type::Body, Palette::TextDim);
       break;
     }
-    case InAppPurchaseManager::Catalogue::Unavailable:
-      w.Paragraph("The store cannot be reached right now. Your coins are safe; try again in a moment.", area.x, area.y,
-                  area.w, Type::Body, Palette::TextDim);
+    case InAppPurchaseManager::Catalogue::Unavailable: {
+      const float h = w.Paragraph("The store cannot be reached right now. Your coins are safe; try again in a moment.",
+                                  area.x, area.y, area.w, Type::Body, Palette::TextDim);
+      const float bw = std::min(area.w, st.S(280));
+      if (w.Button("retry##store", {area.x, area.y + h + st.Pad(), bw, st.ButtonHeight()}, "Try again", ButtonKind::Secondary)) {
+        AudioController::PlayUISFX(2);
+        store->Retry();
+      }
       break;
+    }
     default:
       w.Label("Loading the store...", area.x, area.y, Type::Body, Palette::TextDim);
   }
