@@ -541,6 +541,8 @@ void GameApp::DrawResults(UIManager& ui) {
     if (sdl::ui::Button("OK##league", 120, 40)) res.BtnOkLeaguePopup();
   }
   if (!v.rematchResponseText.empty()) sdl::ui::Text(v.rematchResponseText);
+  // The rewarded video that raises the prize; the advertisement then plays over the page.
+  if (v.adOfferVisible && sdl::ui::Button(v.adMultiplierText + " Watch a video##adoffer", 260, 48)) res.BtnIncreaseCoinsPressed();
   ImGui::Spacing();
   if (v.continueVisible && sdl::ui::Button("Continue##home", 200, 48)) res.BtnLoadHome();
   ImGui::End();
