@@ -46,6 +46,8 @@ void DrawPlaceholderPage(PageContext& c, int page, bool offline);
 
 // The store's confirmation popup while a purchase waits at its payment step.
 void DrawPaymentPopup(PageContext& c, InAppPurchaseManager& store);
+// The main menu's free-coins button, drawn only while a rewarded video can be played.
+void DrawFreeCoinsButton(ui::Widgets& w, ui::Rect r);
 // A rewarded advertisement being played, over everything; nothing when none is.
 void DrawAdPlayer(ui::Widgets& w);
 

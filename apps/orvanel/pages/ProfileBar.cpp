@@ -50,7 +50,8 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float bh = st.S(44);
   if (w.Button("Quit##quit", {right - quitW, (row - bh) * 0.5f, quitW, bh}, "Quit", ButtonKind::Quiet) && actions.quit)
     actions.quit();
-  w.CoinBadge(right - quitW - st.Pad(), (row - st.S(40)) * 0.5f, InventoryManagementSystem::Instance().Chips());
+  const float coinW = w.CoinBadge(right - quitW - st.Pad(), (row - st.S(40)) * 0.5f, InventoryManagementSystem::Instance().Chips());
+  DrawFreeCoinsButton(w, {right - quitW - st.Pad() - coinW - st.Gap() - bh, (row - bh) * 0.5f, bh, bh});
 
   // The game's name, and offline the way back online.
   const std::string note = pv.offline ? "Offline: sign in to play online" : "";
