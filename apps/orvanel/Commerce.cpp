@@ -1,5 +1,6 @@
 #include "apps/orvanel/Commerce.h"
 
+#include <cstdio>
 #include <ctime>
 #include <random>
 

@@ -99,7 +99,9 @@ void AnalyticsManager::Update(double now) {
   if (!transport_ || inFlight_ > 0 || queue_.empty() || now < retryAt_ || !transport_->Ready()) return;
   inFlight_ = std::min(queue_.size(), config_.batchSize);
   const json batch = std::vector<json>(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(inFlight_));
-  transport_->Send(batch.dump(), [this, now](bool delivered) {
+  std::weak_ptr<bool> alive = alive_;
+  transport_->Send(batch.dump(), [this, now, alive](bool delivered) {
+    if (alive.expired()) return;
     if (delivered) {
       queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(inFlight_));
       Save();

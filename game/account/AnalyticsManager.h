@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ class AnalyticsManager final : public IAnalytics {
   int64_t counter_ = 0;
   size_t inFlight_ = 0;  // events of the batch under way, at the queue's front
   double retryAt_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // a send's answer after this is gone is dropped
 };
 
 }  // namespace orv
