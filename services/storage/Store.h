@@ -91,7 +91,6 @@ struct PushMessage {
   std::int64_t createdAt = 0;
 };
 
-
 // The store: coin packs, and orders whose receipt credits the coins once.
 struct StoreProduct {
   std::string productId, title;
