@@ -9,6 +9,7 @@ PACKAGES=(
   libpq-dev postgresql libopus-dev
   libhiredis-dev redis-server
   libsdl2-dev libsdl2-ttf-dev libsdl2-gfx-dev libsdl2-mixer-dev libsdl2-image-dev libimgui-dev fonts-dejavu-core
+  libnotify-dev
   xvfb xauth
 )
 missing=()

@@ -1,5 +1,7 @@
 #include "apps/orvanel/GameApp.h"
 
+#include "apps/orvanel/pages/PageKit.h"
+
 #include <SDL.h>
 #include <imgui.h>
 
@@ -92,6 +94,7 @@ GameApp::GameApp(const Options& options) : options_(options) {
 
 GameApp::~GameApp() {
   GameConfig::Instance().OnTableSizeChanged.Unsubscribe(tableSizeHandle_);
+  commerce_.reset();
   table_.reset();
   computerOnline_.reset();
   menuState_.social = {};
@@ -169,6 +172,7 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
     PersistentManager::SetInt(PersistentConstants::TutorialComplete, 1);
     tutorialKeyAdded_ = true;
   }
+  commerce_ = std::make_unique<CommerceServices>();
   screens_ = std::make_unique<GameScreens>(loop.Clock(), *GameManager::Instance(), std::move(data), std::move(tracks),
                                            [rng] { return std::uniform_real_distribution<double>(0.0, 1.0)(*rng); }, hooks);
   screens_->Scenes().OnSceneLoaded.Subscribe([this](const std::string& n) { OnSceneLoaded(n); });
@@ -176,6 +180,16 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   if (!screens_->Start(StartOnline())) {
     std::fprintf(stderr, "orvanel: shipped data unreadable: %s\n", screens_->Boot().Error().c_str());
     return false;
+  }
+  if (backend_) {
+    StoreHooks store;
+    store.toast = [this](const std::string& text, float seconds) {
+      if (UIManager* ui = screens_->UI()) ui->Overlay().Toast(text, seconds);
+    };
+    store.back = [this] {
+      if (UIManager* ui = screens_->UI()) ui->Pager().OnBtnBack();
+    };
+    commerce_->Connect(http_, *backend_, std::move(store));
   }
   return true;
 }
@@ -339,6 +353,7 @@ void GameApp::Update() {
       ui && (ui->Popups().Current() == PopupType::PauseScreen || ui->Popups().Current() == PopupType::CueSticks);
   if (table_) table_->Update(loop_->Pointer(), cam, ui ? ui->Hud() : nullptr, paused);
   screens_->Frame(loop_->Clock().DeltaTime(), &loop_->Pointer());
+  commerce_->Frame(loop_->Clock().Now());
   // The benchmark breaks at full power as soon as the match page is up, so the frames it times
   // show balls in motion.
   if (options_.benchFrames > 0 && !benchBreakDone_ && table_ && ui && ui->Hud() && !screens_->Scenes().IsLoading()) {
@@ -470,6 +485,7 @@ void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
     else
       r.DrawBoxedText(l.musicLine, line, 16, sdl::Rgba{230, 230, 230, 255});
   }
+  DrawAdPlayer(widgets);
   if (ui && ui->Overlay().View().toastVisible) {
     const HudRect& t = ui->Overlay().View().toastAtTop ? l.toastTop : l.toastBottom;
     widgets.Toast({t.x + t.w * 0.5f, t.y + t.h * 0.5f}, ui->Overlay().View().toastText);
@@ -534,6 +550,7 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
   }
   actions.settings = settings_.get();
   actions.openProfile = [&ui] { ui.Popups().EnablePopupOfType(PopupType::PlayerStats); };
+  actions.store = commerce_->Store();
   actions.playComputer = [&ui](int roomId) {
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
     ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);
@@ -594,6 +611,8 @@ void GameApp::DrawResults(UIManager& ui) {
     if (sdl::ui::Button("OK##league", 120, 40)) res.BtnOkLeaguePopup();
   }
   if (!v.rematchResponseText.empty()) sdl::ui::Text(v.rematchResponseText);
+  // The rewarded video that raises the prize; the advertisement then plays over the page.
+  if (v.adOfferVisible && sdl::ui::Button(v.adMultiplierText + " Watch a video##adoffer", 260, 48)) res.BtnIncreaseCoinsPressed();
   ImGui::Spacing();
   if (v.continueVisible && sdl::ui::Button("Continue##home", 200, 48)) res.BtnLoadHome();
   ImGui::End();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/orvanel/Commerce.h"
 #include "apps/orvanel/MenuPages.h"
 #include "apps/orvanel/Options.h"
 #include "apps/orvanel/TableScene.h"
@@ -117,6 +118,7 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   // manager's service and the request object it uses.
   std::unique_ptr<SettingsController> settings_;
   bool returnToStartup_ = false;  // a sign-out left no account: the start-up runs again next frame
+  std::unique_ptr<CommerceServices> commerce_;  // the store, advertising, analytics, reminders
 };
 
 }  // namespace orv::app

@@ -37,7 +37,7 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
     DrawPlaceholderPage(c, page, true);
   else if (page == MenuPages::PASS_AND_PLAY && ui.PassNPlay())
     DrawPassAndPlayPage(c);
-  else if (page == MenuPages::STORE && !pv.storeText.empty())
+  else if (page == MenuPages::STORE)
     DrawStorePage(c);
   else if (page == MenuPages::ROOMS && !pv.offline)
     DrawRoomsPage(c);

@@ -4,11 +4,13 @@
 #include "apps/orvanel/pages/SettingsPopup.h"
 #include "apps/orvanel/pages/ProfilePagesState.h"
 #include "apps/orvanel/pages/SocialPanels.h"
+#include "apps/orvanel/pages/StorePage.h"
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/screens/UIManager.h"
 
 namespace orv {
 class SettingsController;
+class InAppPurchaseManager;
 }
 
 namespace orv::app {
@@ -23,6 +25,7 @@ struct MenuActions {
   // Friends: host a friend room and invite this friend; join an accepted invitation's room.
   std::function<void(const std::string& friendId)> inviteFriend;
   std::function<void(int32_t roomId, const std::string& inviterId)> joinInvitation;
+  InAppPurchaseManager* store = nullptr;  // the store page's purchases; nullptr offline
 };
 
 // What the menu pages remember between frames.
@@ -33,6 +36,7 @@ struct MenuState {
   SettingsPopupState settings;
   ProfilePagesState profile;  // the cue panel, profile, rewards and name prompt
   SocialMenuState social;
+  StorePageState store;
 };
 
 // The main menu on the whole screen: the profile bar (picture, name, "LV" badge, league,

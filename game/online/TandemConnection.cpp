@@ -5,6 +5,7 @@
 
 #include "game/economy/RoomFees.h"
 #include "game/match/GameManager.h"
+#include "game/platform/Analytics.h"
 #include "game/platform/Log.h"
 #include "game/shot/CueController.h"
 
@@ -658,8 +659,14 @@ void TandemConnection::LoadPlayAgainScene() {
   screens_.LoadPlayAgainScene({currentRoomId + "pg", gameLogic.myPlayerNumber == Players::PlayerOne});
 }
 
-void TandemConnection::SendEmoji(int id) { RaiseEvent(MultiplayerEventCodes::SendEmoji, int32_t{id}); }
-void TandemConnection::SendTextMessage(int id) { RaiseEvent(MultiplayerEventCodes::SendText, int32_t{id}); }
+void TandemConnection::SendEmoji(int id) {
+  RaiseEvent(MultiplayerEventCodes::SendEmoji, int32_t{id});
+  LogAnalyticsEvent("EmojiUsed", {{"emojiID", std::to_string(id)}});
+}
+void TandemConnection::SendTextMessage(int id) {
+  RaiseEvent(MultiplayerEventCodes::SendText, int32_t{id});
+  LogAnalyticsEvent("TextUsed", {{"textID", std::to_string(id)}});
+}
 void TandemConnection::SendPotSelection(int potNumber) {
   RaiseEvent(MultiplayerEventCodes::CalledPot, int32_t{potNumber});
 }

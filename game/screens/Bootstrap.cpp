@@ -16,6 +16,7 @@
 #include "game/economy/RoomData.h"
 #include "game/economy/XPData.h"
 #include "game/events/TipsAndQuotes.h"
+#include "game/platform/Analytics.h"
 #include "game/platform/Log.h"
 #include "game/screens/ScreenTypes.h"
 
@@ -105,6 +106,7 @@ void BootstrapController::RequestSocial(const std::string& name, const std::stri
 void BootstrapController::Start(const ShippedData& data, std::function<double()> random01) {
   if (started_) return;
   started_ = true;
+  LogTimedAnalyticsEvent("InGameDuration");  // closed when the application quits
   data_ = data;
   random_ = random01;
   if (!GameConfig::Instance().CueDataFileExists()) GameConfig::Instance().GetCueDataFile(CheckCueCatalogue);

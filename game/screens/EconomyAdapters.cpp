@@ -1,6 +1,7 @@
 #include "game/screens/EconomyAdapters.h"
 
 #include "game/account/GameConfig.h"
+#include "game/economy/AdsManagement.h"
 #include "game/economy/CoinDeduction.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/match/MatchOutcomeFrom.h"
@@ -31,6 +32,9 @@ RoomCost EconomyResults::GetOnlineRoomDetails(int roomId) const {
 int EconomyResults::FullBidRoomEntryFee() const { return GameConfig::Instance().fullBidRoomEntryFee; }
 int EconomyResults::Chips() const { return InventoryManagementSystem::Instance().Chips(); }
 void EconomyResults::GivePrizeAmountToWinner(int prize) { orv::GivePrizeAmountToWinner(prize); }
+
+bool BackendResults::IsRewardedVideoAvailable() const { return AdsManagement::Instance().isAvailable("rewardedVideo"); }
+void BackendResults::ShowRewardedVideo(int amount) { AdsManagement::Instance().ShowAds("rewardedVideo", amount); }
 
 void BackendResults::UpdateAnalytics(const std::string& event, const std::map<std::string, float>& fields) {
   Backend().UpdateAnalytics(event, fields);

@@ -33,10 +33,12 @@ class EconomyResults final : public IResultsEconomy {
   std::shared_ptr<const RoomData> rooms_;
 };
 
-// The results page's analytics through the backend; no advertising is offered yet.
+// The results page's analytics through the backend, and its rewarded advertisement.
 class BackendResults final : public IResultsBackend {
  public:
   void UpdateAnalytics(const std::string& event, const std::map<std::string, float>& fields) override;
+  bool IsRewardedVideoAvailable() const override;
+  void ShowRewardedVideo(int amount) override;
 };
 
 // The pass-and-play fee on the wallet and the backend.

@@ -68,6 +68,7 @@ int runAdmin(const ServerOptions& o, const AdminCommand& cmd) {
   if (applied == latestSchemaVersion()) loadDefaults(store, DefaultSources::builtIn(), clock.now());
   const auto now = clock.now();
 
+  if (cmd.what == "analytics") return printAnalytics(store, cmd);
   if (cmd.what == "title-data-set") {
     if (cmd.visibility != "public" && cmd.visibility != "internal" && cmd.visibility != "secret") {
       std::cerr << "--visibility is public, internal or secret\n";

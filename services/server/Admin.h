@@ -18,7 +18,13 @@ struct AdminCommand {
   std::string picture;
   std::string rewardId, rewardName, rewardDescription;  // reward-grant
   std::int64_t rewardCoins = 0, rewardXp = 0;
+  std::string eventName, from, to;  // analytics
+  std::int64_t limit = 10000;
 };
+
+// `admin analytics`: the events of one name (or all) in a time range, as a JSON list.
+class Store;
+int printAnalytics(Store& store, const AdminCommand& cmd);
 
 int runAdmin(const ServerOptions& o, const AdminCommand& cmd);
 

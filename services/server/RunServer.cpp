@@ -113,7 +113,11 @@ int runServer(const ServerOptions& o) {
     pool = std::make_unique<WorkerPool<Store>>(
         std::max(1, o.workers), [&] { return std::make_unique<SqlStore>(openDatabase(dbUrl, sqlite)); });
   }
-  if (o.runsBackend()) backend = std::make_unique<Backend>(o.backend, clock, signer, *pool);
+  if (o.runsBackend()) {
+    auto config = o.backend;
+    if (config.commerceSecretFile.empty()) config.commerceSecretFile = (dataDir / "commerce-secret").string();
+    backend = std::make_unique<Backend>(config, clock, signer, *pool);
+  }
   std::unique_ptr<WorkerPool<social::SocialStore>> socialPool;
   std::unique_ptr<social::SocialService> socialService;
   if (o.runsSocial()) {

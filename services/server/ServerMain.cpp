@@ -41,6 +41,12 @@ void addRunOptions(CLI::App& app, ServerOptions& o) {
   app.add_option("--social-url", o.backend.socialUrl,
                  "the identity provider the backend checks social access tokens with (default: the social service "
                  "of this process, http://LISTEN/social)");
+  app.add_option("--ad-seconds", o.backend.adSeconds, "length of a rewarded advertisement in seconds")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 120));
+  app.add_option("--ads-per-day", o.backend.adsPerDay, "rewarded advertisements that pay per player and UTC day")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 1000));
   app.add_option("--social-db", o.socialDb,
                  "the identity provider's database: sqlite:PATH (default DATA_DIR/social.sqlite) or postgresql://...");
   app.add_option("--social-signup", o.socialSignup, "whether the identity provider takes sign-ups (POST /social/v1/signup)")
@@ -192,6 +198,12 @@ int serverMain(int argc, char** argv) {
   socialAdd->add_option("--friend", admin.friends, "an existing account that becomes a friend (repeatable)");
   socialAdd->add_option("--picture", admin.picture, "the picture's address (default: the provider's generated picture)");
 
+  auto* analyticsCmd = adminCmd->add_subcommand("analytics", "print analytics events as JSON, oldest first")->fallthrough();
+  analyticsCmd->add_option("--event", admin.eventName, "only events of this name (default: every name)");
+  analyticsCmd->add_option("--from", admin.from, "recorded at or after, e.g. 2024-01-08T00:00:00Z (default: ever)");
+  analyticsCmd->add_option("--to", admin.to, "recorded before (default: no end)");
+  analyticsCmd->add_option("--limit", admin.limit, "at most this many")->capture_default_str()->check(CLI::Range(1, 1000000));
+
   BenchOptions bench;
   auto* benchCmd = app.add_subcommand("bench", "a bounded load run against a running server (loopback)");
   benchCmd->add_option("--url", bench.url, "the server's address")->capture_default_str();
@@ -249,6 +261,7 @@ int serverMain(int argc, char** argv) {
       else if (rewardGrant->parsed()) admin.what = "reward-grant", admin.args = {playerId};
       else if (rewardList->parsed()) admin.what = "reward-list", admin.args = {playerId};
       else if (socialAdd->parsed()) admin.what = "social-add", admin.args = {socialName, socialPassword};
+      else if (analyticsCmd->parsed()) admin.what = "analytics";
       return runAdmin(o, admin);
     }
     if (backendCmd->parsed()) o.services = Services::Backend;

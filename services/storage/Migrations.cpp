@@ -7,7 +7,7 @@ namespace orv::server {
 namespace {
 
 // {ID} becomes the engine's auto-increment key column.
-constexpr std::array<const char*, 4> kMigrations = {
+constexpr std::array<const char*, 5> kMigrations = {
     R"sql(
 CREATE TABLE accounts (
   player_id TEXT PRIMARY KEY,
@@ -163,6 +163,56 @@ CREATE TABLE match_prizes (
   paid_at BIGINT NOT NULL,
   PRIMARY KEY (match_id, kind)
 );
+)sql",
+    // The store's coin packs and orders, rewarded advertisements handed out, and analytics events.
+    R"sql(
+CREATE TABLE store_products (
+  product_id TEXT PRIMARY KEY,
+  title TEXT NOT NULL,
+  coins BIGINT NOT NULL,
+  price_cents BIGINT NOT NULL,
+  currency TEXT NOT NULL,
+  sort_order BIGINT NOT NULL
+);
+INSERT INTO store_products VALUES ('com.vantorel.coins.small', 'Pouch of Coins', 500, 99, 'USD', 1);
+INSERT INTO store_products VALUES ('com.vantorel.coins.medium', 'Bag of Coins', 3000, 499, 'USD', 2);
+INSERT INTO store_products VALUES ('com.vantorel.coins.large', 'Chest of Coins', 7500, 999, 'USD', 3);
+INSERT INTO store_products VALUES ('com.vantorel.coins.huge', 'Vault of Coins', 20000, 1999, 'USD', 4);
+CREATE TABLE store_orders (
+  order_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  product_id TEXT NOT NULL,
+  coins BIGINT NOT NULL,
+  price_cents BIGINT NOT NULL,
+  currency TEXT NOT NULL,
+  state TEXT NOT NULL,
+  transaction_id TEXT NOT NULL DEFAULT '',
+  created_at BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL
+);
+CREATE INDEX store_orders_player ON store_orders(player_id);
+CREATE TABLE ad_views (
+  token_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  placement TEXT NOT NULL,
+  coins BIGINT NOT NULL,
+  issued_at BIGINT NOT NULL,
+  duration_seconds BIGINT NOT NULL,
+  credited_at BIGINT
+);
+CREATE INDEX ad_views_credited ON ad_views(player_id, credited_at);
+CREATE TABLE analytics_events (
+  id {ID},
+  uid TEXT NOT NULL UNIQUE,
+  player_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  parameters TEXT NOT NULL,
+  client_at BIGINT NOT NULL,
+  received_at BIGINT NOT NULL
+);
+CREATE INDEX analytics_events_name ON analytics_events(name, client_at);
+CREATE INDEX analytics_events_time ON analytics_events(client_at);
 )sql",
 };
 

@@ -114,6 +114,34 @@ struct MatchRecord {
 
 enum class PrizeStatus { Paid, AlreadyPaid, Overflow };
 
+// The store: coin packs, and orders whose receipt credits the coins once.
+struct StoreProduct {
+  std::string productId, title;
+  std::int64_t coins = 0, priceCents = 0;
+  std::string currency;
+};
+struct StoreOrder {
+  std::string orderId, playerId, productId, state;  // state: "open", "paid", "credited", "cancelled"
+  std::int64_t coins = 0, priceCents = 0, createdAt = 0;
+  std::string currency, transactionId;
+};
+enum class CreditStatus { Credited, AlreadyCredited, NotFound, NotPaid, Capped, TooEarly, Overflow };
+struct CreditResult {
+  CreditStatus status = CreditStatus::NotFound;
+  std::int64_t coins = 0, balance = 0;
+};
+// One rewarded advertisement handed out: coins are paid once, after issuedAt + durationSeconds.
+struct AdView {
+  std::string tokenId, playerId, placement;
+  std::int64_t coins = 0, issuedAt = 0, durationSeconds = 0;
+};
+// One analytics event as the game recorded it; uid is the game's own id, so a batch sent twice
+// is kept once.
+struct AnalyticsRecord {
+  std::string uid, playerId, name, kind, parameters;  // kind: "event", "timed", "end", "payment"
+  std::int64_t clientAt = 0, receivedAt = 0;
+};
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -196,6 +224,25 @@ class Store {
   // "currency" the amount is added to CH with its ledger row in the same transaction.
   virtual PrizeStatus payMatchPrize(const std::string& matchId, const std::string& kind, const std::string& playerId,
                                     std::int64_t amount, std::int64_t maxBalance, std::int64_t now) = 0;
+  // The store, advertising and analytics (CommerceStore.cpp).
+  virtual std::vector<StoreProduct> storeProducts() = 0;
+  virtual void createOrder(const StoreOrder& order) = 0;
+  virtual std::optional<StoreOrder> order(const std::string& orderId) = 0;
+  // Moves the player's order from one state to another; false when it is not in that state.
+  virtual bool moveOrder(const std::string& orderId, const std::string& playerId, const std::string& from,
+                         const std::string& to, const std::string& transactionId, std::int64_t now) = 0;
+  // Credits a paid order's coins with its ledger row, in one transaction; a second call credits nothing.
+  virtual CreditResult creditOrder(const std::string& orderId, const std::string& playerId, std::int64_t max,
+                                   std::int64_t now) = 0;
+  virtual void addAdView(const AdView& view) = 0;
+  // Pays an advertisement watched to the end, at most cap per day (from dayStart) and once per token.
+  virtual CreditResult creditAdView(const std::string& tokenId, const std::string& playerId, std::int64_t dayStart,
+                                    std::int64_t cap, std::int64_t max, std::int64_t now) = 0;
+  // Keeps the events whose uid is new; answers how many were new.
+  virtual std::int64_t addAnalytics(const std::vector<AnalyticsRecord>& events) = 0;
+  // Events of that name (every name when empty) with clientAt in [from, to), oldest first.
+  virtual std::vector<AnalyticsRecord> analytics(const std::string& name, std::int64_t from, std::int64_t to,
+                                                 std::int64_t limit) = 0;
 };
 
 }  // namespace orv::server

@@ -9,6 +9,10 @@
 
 // The pieces every menu page draws with, and one entry point per page. Each page lives in its own
 // file under pages/; DrawMenuPages picks the one the pager is on and the open popup.
+namespace orv {
+class InAppPurchaseManager;
+}
+
 namespace orv::app {
 
 // What a page is drawn with this frame.
@@ -40,6 +44,13 @@ void DrawEventsPage(PageContext& c);
 void DrawPassAndPlayPage(PageContext& c);
 // A page that needs the account offline (or is not there yet): says so, and leads to pass and play.
 void DrawPlaceholderPage(PageContext& c, int page, bool offline);
+
+// The store's confirmation popup while a purchase waits at its payment step.
+void DrawPaymentPopup(PageContext& c, InAppPurchaseManager& store);
+// The main menu's free-coins button, drawn only while a rewarded video can be played.
+void DrawFreeCoinsButton(ui::Widgets& w, ui::Rect r);
+// A rewarded advertisement being played, over everything; nothing when none is.
+void DrawAdPlayer(ui::Widgets& w);
 
 // The open popup of the menus over the page; nothing when none is open.
 void DrawMenuPopup(PageContext& c);

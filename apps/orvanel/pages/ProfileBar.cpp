@@ -46,7 +46,7 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float settingsW = actions.settings ? st.S(130) : 0.0f;
   const float coinsRight = right - quitW - settingsW - st.Pad();
   const float coinsW = w.CoinBadge(coinsRight, (row - st.S(40)) * 0.5f, InventoryManagementSystem::Instance().Chips());
-  const float limit = st.Portrait() ? coinsRight - coinsW - st.Gap() : (st.Width() - titleW) * 0.5f - st.Pad();
+  const float limit = st.Portrait() ? coinsRight - coinsW - 2 * st.Gap() - st.S(44) : (st.Width() - titleW) * 0.5f - st.Pad();
   const float badgeW = pv.offline ? st.S(84) + st.Gap() : 0.0f;
   const float nameW = w.Label(w.Fit(name, std::max(st.S(60), limit - x - badgeW), Type::Heading), x, y, Type::Heading);
   if (pv.offline) w.Badge({x + nameW + st.Gap(), y + st.S(4), st.S(84), st.S(28)}, "Offline", Palette::Warning);
@@ -65,6 +65,8 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   if (actions.settings && w.Button("Settings##settings", {right - quitW - settingsW, (row - bh) * 0.5f, settingsW - st.Gap(), bh},
                                    "Settings", ButtonKind::Quiet))
     actions.settings->Open();
+  // The free-coins button, left of the wallet, while a video can be watched.
+  DrawFreeCoinsButton(w, {coinsRight - coinsW - st.Gap() - bh, (row - bh) * 0.5f, bh, bh});
 
   // The game's name, and offline the way back online.
   const std::string note = pv.offline ? "Offline: sign in to play online" : "";
