@@ -27,6 +27,8 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
     if (to >= 0 && to < MenuPages::COUNT) next = to;
   }
   PageContext c{w, ui, state, actions, pv, body};
+  // Under an open popup or panel only the popup answers the pointer.
+  w.SetBlocked(ui.Popups().Current() != PopupType::None || DataPanelOpen(c));
   if (state.lockedPage >= 0)
     DrawPlaceholderPage(c, page, true);
   else if (page == MenuPages::PASS_AND_PLAY && ui.PassNPlay())
@@ -42,6 +44,7 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
   else
     DrawPlaceholderPage(c, page, pv.offline);
   DrawProfileBar(w, pv, actions);
+  DrawNewsButton(c);
   // Offline every page but pass and play is locked and the pager holds there; a locked tab still
   // answers, with what its page needs.
   std::vector<Widgets::Tab> items;
@@ -54,6 +57,7 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
     state.lockedPage = locked && t != pagerPage ? t : -1;
     if (!locked) ui.Pager().OnBtnPage(t);
   }
+  w.SetBlocked(false);
   DrawMenuPopup(c);
   if (next >= 0) ui.Pager().Swipe(next);
 }

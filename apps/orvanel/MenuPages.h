@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
+#include <string>
 
+#include "apps/orvanel/pages/DataPagesState.h"
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/screens/UIManager.h"
 
@@ -11,6 +13,8 @@ struct MenuActions {
   std::function<void()> quit;
   // A match against the computer in the room with this id.
   std::function<void(int roomId)> playComputer;
+  // A leaderboard row's friend-request button; the button shows only while this is set.
+  std::function<void(const std::string& playerId)> sendFriendRequest;
 };
 
 // What the menu pages remember between frames.
@@ -18,6 +22,7 @@ struct MenuState {
   // Offline a locked page's tab shows what that page needs without moving the pager (which holds
   // on pass and play); -1 when no such page is up.
   int lockedPage = -1;
+  DataPagesState dataPages;  // events, leaderboards, news
 };
 
 // The main menu on the whole screen: the profile bar (picture, name, "LV" badge, league,

@@ -11,7 +11,9 @@ namespace Palette = ui::Palette;
 
 // One popup is open at a time; each kind draws from its own file.
 void DrawMenuPopup(PageContext& c) {
+  DrawDataPanels(c);
   switch (c.ui.Popups().Current()) {
+    case PopupType::NewsScreen: DrawNewsPopup(c); break;
     default:
       break;
   }

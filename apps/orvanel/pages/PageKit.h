@@ -3,6 +3,9 @@
 
 #include "apps/orvanel/MenuPages.h"
 #include "apps/orvanel/ui/Widgets.h"
+#include "game/account/LoginTypes.h"
+#include "game/screens/EventViewController.h"
+#include "game/screens/LeaderboardViewController.h"
 #include "game/screens/MultipageController.h"
 #include "game/screens/UIManager.h"
 
@@ -39,6 +42,20 @@ void DrawEventsPage(PageContext& c);
 void DrawPassAndPlayPage(PageContext& c);
 // A page that needs the account offline (or is not there yet): says so, and leads to pass and play.
 void DrawPlaceholderPage(PageContext& c, int page, bool offline);
+
+// One ranked player: rank, picture, name, level, league, country, value, friend request.
+void DrawLeaderboardRow(PageContext& c, ui::Rect r, const LeaderboardItem& item, const std::string& league, bool own);
+// The panels the events and leaderboards pages open over the menus (an event's board, the past
+// events, the rules, the winner banner, last week's ranks): whether one is open on the page shown,
+// and drawing it after the bars.
+bool DataPanelOpen(PageContext& c);
+void DrawDataPanels(PageContext& c);
+bool EventsPanelOpen(EventViewController& ev);
+void DrawEventsPanels(PageContext& c, EventViewController& ev);
+void DrawLastWeekPanel(PageContext& c, LeaderboardViewController& lb);
+// The news button with its unread count, on the profile bar (online only).
+void DrawNewsButton(PageContext& c);
+void DrawNewsPopup(PageContext& c);
 
 // The open popup of the menus over the page; nothing when none is open.
 void DrawMenuPopup(PageContext& c);
