@@ -2,14 +2,16 @@
 # Runs one window test of the game on a virtual display.
 #   run_under_xvfb.sh GAME CHECKER RESPONDER SCRIPT|- [--ping open|closed] [--check MODE PNG...]
 #                     [--output REGEX] [--seeder SEEDER --setting TYPE KEY VALUE...]
-#                     [--exit CODE] [--stderr REGEX] [--keep DIR] -- [GAME ARGS...]
+#                     [--exit CODE] [--stderr REGEX] [--keep DIR] [--server SERVER SEEDER] -- [GAME ARGS...]
 # In SCRIPT, @OUT@ stands for the test's scratch folder (--keep copies its screenshots to DIR); "-" runs without a script. SEEDER
 # (tests/window/seed_settings) writes each --setting into the game's settings.db before it
 # starts. The game must exit with CODE (0 unless --exit says otherwise); --stderr checks what it
 # wrote to standard error. RESPONDER
 # (tests/window/ping_responder) serves the computer's connectivity check on loopback and writes
 # its address into the game's config.json, so no test reaches the network: "open" (the default)
-# answers it, "closed" refuses it. Exits 77 (skipped) without Xvfb.
+# answers it, "closed" refuses it. --server starts orvanel-server SERVER on loopback with a data
+# folder of its own, fills it with SEEDER (tests/window/seed_online: PORT DATA_DIR) and points the
+# game's config.json at it, so the game starts online. Exits 77 (skipped) without Xvfb.
 set -uo pipefail
 if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
   echo "SKIPPED: Xvfb is not installed (apt-get install xvfb xauth); the window tests need a display"
@@ -24,6 +26,9 @@ settings=()
 expectedExit=0
 stderrRegex=
 keep=
+server=
+serverSeeder=
+serverPid=
 while [[ $# -gt 0 && $1 != -- ]]; do
   if [[ $1 == --seeder && $# -ge 2 ]]; then
     seeder=$2
@@ -38,6 +43,12 @@ while [[ $# -gt 0 && $1 != -- ]]; do
   if [[ $1 == --exit && $# -ge 2 ]]; then
     expectedExit=$2
     shift 2
+    continue
+  fi
+  if [[ $1 == --server && $# -ge 3 ]]; then
+    server=$2
+    serverSeeder=$3
+    shift 3
     continue
   fi
   if [[ $1 == --keep && $# -ge 2 ]]; then
@@ -63,6 +74,10 @@ done
 out=$(mktemp -d /tmp/orvanel-window.XXXXXX)
 responderPid=
 cleanup() {
+  if [[ -n $serverPid ]]; then
+    kill "$serverPid" 2>/dev/null
+    wait "$serverPid" 2>/dev/null
+  fi
   if [[ -n $responderPid ]]; then
     kill "$responderPid" 2>/dev/null
     wait "$responderPid" 2>/dev/null
@@ -87,6 +102,23 @@ if [[ ! -s $out/data/config.json ]]; then
   exit 1
 fi
 cat "$out/responder.txt"
+
+if [[ -n $server ]]; then
+  mkdir -p "$out/server"
+  "$server" --listen 127.0.0.1:0 --data-dir "$out/server" --login-rate 0 --country BR \
+    >"$out/server.txt" 2>"$out/server-log.txt" &
+  serverPid=$!
+  for _ in $(seq 200); do
+    grep -q '^listening ' "$out/server.txt" 2>/dev/null && break
+    kill -0 "$serverPid" 2>/dev/null || break
+    sleep 0.05
+  done
+  url=$(sed -n 's/^listening \(http:[^ ]*\).*/\1/p' "$out/server.txt" | head -1)
+  [[ -n $url ]] || { echo "the server did not start: $(cat "$out/server-log.txt")"; exit 1; }
+  "$serverSeeder" "${url##*:}" "$out/server" || { echo "the server could not be seeded"; exit 1; }
+  sed -i "s#\"serverUrl\":\"[^\"]*\"#\"serverUrl\":\"$url\"#" "$out/data/config.json"
+  grep -q "$url" "$out/data/config.json" || { echo "config.json does not name the server"; exit 1; }
+fi
 
 if [[ ${#settings[@]} -gt 0 ]]; then
   [[ -n $seeder ]] || { echo "--setting needs --seeder"; exit 1; }
