@@ -126,6 +126,14 @@ void EventViewController::Init() {
     card.event = e;
     card.startUtc = ParseOr(e.startTime, 0);
     card.endUtc = ParseOr(e.endTime, 0);
+    // A recurring event runs again for as long as it did at first, until its board says when the
+    // current run ends.
+    if (e.IsAutomatic() && card.endUtc > card.startUtc && card.endUtc < now) {
+      const int64_t period = card.endUtc - card.startUtc;
+      const int64_t runs = (now - card.startUtc) / period;
+      card.startUtc += runs * period;
+      card.endUtc = card.startUtc + period;
+    }
     card.dateLine = EventDates::DateLine(card.startUtc, card.endUtc);
     card.prizes[0] = FormatThousands(e.winnerPrize);
     card.prizes[1] = FormatThousands(e.runnerUpPrize);
@@ -222,7 +230,7 @@ void EventViewController::OnBoard(const std::string& name, const std::vector<Lea
     if (c.event.leaderboardID != name) continue;
     c.board = items;
     if (c.event.IsAutomatic() && lm.nextReset)
-      if (auto reset = DateTimeHelper::GetDateFromString(*lm.nextReset)) c.endUtc = *reset;
+      if (auto reset = DateTimeHelper::GetDateFromString(*lm.nextReset); reset && *reset > Now()) c.endUtc = *reset;
     if (view_.leaderboardCard >= 0 && &view_.cards[static_cast<size_t>(view_.leaderboardCard)] == &c)
       view_.leaderboardLoading = false;
   }

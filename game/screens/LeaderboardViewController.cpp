@@ -129,6 +129,7 @@ void LeaderboardViewController::OnBtnLastWeek() {
   view_.lastWeekVisible = true;
   view_.lastWeek = LastWeekView{};
   view_.lastWeek.countryName = view_.countryName;
+  view_.lastWeek.leagueName = view_.leagueName;
   currentLeagueRank_.reset();
   previousLeagueRank_.reset();
   LoginManager& lm = LoginManager::Instance();

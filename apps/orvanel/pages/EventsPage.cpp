@@ -124,11 +124,11 @@ void DrawBoardPanel(PageContext& c, EventViewController& ev) {
   for (size_t k = 0; k < fit && s.boardFirst + k < card.board.size(); ++k) {
     const LeaderboardItem& it = card.board[s.boardFirst + k];
     DrawLeaderboardRow(c, {list.x, list.y + (rowH + st.S(4)) * static_cast<float>(k), list.w, rowH}, it, "",
-                       card.own && it.id == card.own->id);
+                       card.own && it.id == card.own->id, ui::Icon::Trophy);
     lastRank = it.rank;
   }
   if (pinned && lastRank < card.own->rank)
-    DrawLeaderboardRow(c, {list.x, list.Bottom() + st.Gap(), list.w, rowH}, *card.own, "", true);
+    DrawLeaderboardRow(c, {list.x, list.Bottom() + st.Gap(), list.w, rowH}, *card.own, "", true, ui::Icon::Trophy);
   const float bw = st.S(140);
   const float by = in.Bottom() - closeH;
   if (card.board.size() > fit) {
@@ -165,7 +165,7 @@ void DrawPastPanel(PageContext& c, EventViewController& ev) {
     float ry = y + st.S(64);
     if (p.rows.empty()) w.Label("No results", in.x + st.Pad(), ry + st.S(10), Type::Small, Palette::TextDim);
     for (const auto& it : p.rows) {
-      DrawLeaderboardRow(c, {in.x + st.Gap(), ry, in.w - 2 * st.Gap(), rowH}, it, "", false);
+      DrawLeaderboardRow(c, {in.x + st.Gap(), ry, in.w - 2 * st.Gap(), rowH}, it, "", false, ui::Icon::Trophy);
       ry += rowH + st.S(4);
     }
     y += cardH + st.Gap();

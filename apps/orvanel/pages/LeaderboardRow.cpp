@@ -17,7 +17,8 @@ using ui::Widgets;
 namespace Palette = ui::Palette;
 
 // Rank, picture, name with level and league, country, value; the player's own row is lit.
-void DrawLeaderboardRow(PageContext& c, Rect r, const LeaderboardItem& item, const std::string& league, bool own) {
+void DrawLeaderboardRow(PageContext& c, Rect r, const LeaderboardItem& item, const std::string& league, bool own,
+                        ui::Icon valueIcon) {
   Widgets& w = c.w;
   const ui::Style& st = w.St();
   w.Panel(r, own ? ui::WithAlpha(Palette::Text, 0.22f) : ui::WithAlpha(Palette::PanelRaised, 0.7f), own);
@@ -43,7 +44,7 @@ void DrawLeaderboardRow(PageContext& c, Rect r, const LeaderboardItem& item, con
   const std::string value = FormatThousands(item.value);
   const float valueW = w.Canvas().MeasureText(value, st.Font(Type::Body), false).x;
   w.Label(value, right, midY - w.LineHeight(Type::Body) * 0.5f, Type::Body, Palette::Gold, sdl::Align::Right);
-  w.DrawIcon(ui::Icon::Coin, {right - valueW - st.S(14), midY}, st.S(20), Palette::Gold);
+  w.DrawIcon(valueIcon, {right - valueW - st.S(14), midY}, st.S(20), Palette::Gold);
   right -= valueW + st.S(30) + st.Gap();
   const float chipW = st.S(44), chipH = st.S(28);
   ui::CountryChip(w, {right - chipW, midY - chipH * 0.5f, chipW, chipH}, item.usercountryURL);

@@ -115,6 +115,12 @@ void DrawNewsPopup(PageContext& c) {
         s.newsFirst += fit;
     }
   }
+  if (split && !v.viewer && !v.loading && !v.rows.empty()) {
+    const Rect vr{listR.Right() + st.Pad(), area.y, area.Right() - listR.Right() - st.Pad(), area.h};
+    w.Panel(vr, ui::WithAlpha(Palette::Panel, 0.6f));
+    w.Label("Choose a message to read it", vr.Centre().x, vr.Centre().y - st.S(12), Type::Body, Palette::TextDim,
+            sdl::Align::Centre);
+  }
   if (v.viewer) {
     const Rect vr = split ? Rect{listR.Right() + st.Pad(), area.y, area.Right() - listR.Right() - st.Pad(), area.h} : area;
     w.Panel(vr, ui::WithAlpha(Palette::Panel, 0.95f));

@@ -44,7 +44,8 @@ void DrawPassAndPlayPage(PageContext& c);
 void DrawPlaceholderPage(PageContext& c, int page, bool offline);
 
 // One ranked player: rank, picture, name, level, league, country, value, friend request.
-void DrawLeaderboardRow(PageContext& c, ui::Rect r, const LeaderboardItem& item, const std::string& league, bool own);
+void DrawLeaderboardRow(PageContext& c, ui::Rect r, const LeaderboardItem& item, const std::string& league, bool own,
+                        ui::Icon valueIcon = ui::Icon::Coin);
 // The panels the events and leaderboards pages open over the menus (an event's board, the past
 // events, the rules, the winner banner, last week's ranks): whether one is open on the page shown,
 // and drawing it after the bars.
