@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         {{{"name", "CoinsWon"}, {"value", p.coins}}, {{"name", "Level"}, {"value", p.level}},
          {{"name", std::string(p.country) + "CoinsWon"}, {"value", p.coins}}});
     if (p.trophies > 0) updates.push_back({{"name", "WeeklyCupTrophies"}, {"value", p.trophies}});
+    if (p.trophies > 20) updates.push_back({{"name", "LaunchWeekGamesWon"}, {"value", p.trophies / 3}});
     if (!Ok(api.post("/v1/me/statistics", {{"updates", updates}}, ticket), "statistics")) return 1;
   }
   const char* news[][3] = {
