@@ -11,6 +11,10 @@
 #include "game/screens/EventViewController.h"
 #include "game/screens/LeaderboardViewController.h"
 #include "game/screens/NewsDataController.h"
+#include "game/match/GameManager.h"
+#include "game/screens/MenuDataPages.h"
+#include "game/screens/UIManager.h"
+#include "host/headless/ManualClock.h"
 #include "host/net/HeadlessBoot.h"
 
 namespace orv::logintest {
@@ -145,6 +149,27 @@ TEST_F(MenuDataTest, TheCatalogueAtAFixedDateGivesCurrentAndPastEventsAndEnterin
   EXPECT_EQ(v.past[0].event.eventId, "Gone");
   EXPECT_EQ(v.past[0].first, "1.3,000");
   EXPECT_EQ(v.past[0].second, "2.2,000");
+
+  // The winner banner (bannerDisplayCount 2) for a player who chose a name: two visits, then no more.
+  struct AnyPicture final : IPictureDecoder {
+    bool Decode(std::string_view, Picture& out) override {
+      out.width = out.height = 1;
+      out.rgba.assign(4, 255);
+      return true;
+    }
+  } decoder;
+  SetPictureDecoder(&decoder);
+  PersistentManager::SaveString(PersistentConstants::ManualUserName, "Me");
+  std::vector<bool> shown;
+  for (int visit = 0; visit < 3; ++visit) {
+    page.OnBtnCloseBanner();
+    page.RequestTournaments();
+    g.Settle();
+    shown.push_back(v.bannerVisible);
+  }
+  SetPictureDecoder(nullptr);
+  EXPECT_EQ(shown, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(PersistentManager::GetInt("com.vantorel.bannerCountb1"), 2);
 }
 
 TEST_F(MenuDataTest, TheBoardHasTiesAndPinsThePlayerRankedOutsideTheTop) {
@@ -265,6 +290,57 @@ TEST_F(MenuDataTest, NewsExpireAndReadMarksReachTheBackend) {
   ids.clear();
   for (const auto& r : v.rows) ids.push_back(r.item.NewsId);
   EXPECT_EQ(std::count(ids.begin(), ids.end(), "three-days"), 0);
+}
+
+// The pager's page-change work on the menus of a logged-in game: page 0 reads the coins board,
+// page 3 marks every event viewed (the tab's dot goes), and an event's play button flags the
+// match as an event match that charges no fee.
+TEST_F(MenuDataTest, ThePagerReadsTheBoardMarksEventsViewedAndPlaysEventMatchesForFree) {
+  Game g(GameDir(), Url());
+  ASSERT_TRUE(g.ok) << g.boot.Reason();
+  Player("rival", 400);
+  ManualClock clock;
+  Scheduler scheduler(clock);
+  SceneFlow scenes;
+  GameManager& gm = *GameManager::Instance();
+  UIHooks hooks;
+  hooks.synced = [] { return true; };
+  UIManager ui(scheduler, scenes, gm, nullptr, nullptr, nullptr, nullptr, hooks);
+  PersistentManager::SetInt(PersistentConstants::TutorialComplete, 1);
+  ui.OpenMenus();
+  ASSERT_NE(ui.MenuData(), nullptr);
+  g.Settle();
+  EXPECT_TRUE(ui.Pager().View().eventsDotVisible);
+  ui.Pager().OnBtnPage(MenuPages::LEADERBOARDS);
+  g.Settle();
+  const auto& board = ui.MenuData()->Leaderboards().View();
+  ASSERT_EQ(board.rows.size(), 1u);
+  EXPECT_EQ(board.rows[0].value, 400);
+  ui.Pager().OnBtnPage(MenuPages::EVENTS);
+  EXPECT_FALSE(ui.Pager().View().eventsDotVisible);
+  EXPECT_FALSE(EventViewController::HasUnviewedEvents());
+  EXPECT_FALSE(PersistentManager::GetString(PersistentConstants::ViewedEvents).empty());
+  ui.Pager().OnBtnPage(MenuPages::ROOMS);
+  EXPECT_FALSE(ui.Pager().View().eventsDotVisible);
+
+  // The shipped default catalogue: "GrandOpening" runs until 2099.
+  EventViewController& events = ui.MenuData()->Events();
+  size_t grand = events.View().cards.size();
+  for (size_t i = 0; i < events.View().cards.size(); ++i)
+    if (events.View().cards[i].event.eventId == "GrandOpening") grand = i;
+  ASSERT_LT(grand, events.View().cards.size());
+  PersistentManager::SaveString("GrandOpening", PersistentConstants::EnteredTournament);
+  events.Update();
+  const int32_t chips = InventoryManagementSystem::Instance().Chips();
+  events.PlayThisEvent(grand);
+  EXPECT_TRUE(gm.isTournament);
+  EXPECT_EQ(gm.TournamentId, "GrandOpening");
+  EXPECT_EQ(gm.tournamentLB, "GrandOpeningTrophies");
+  EXPECT_EQ(gm.GameMode, GameModes::PlayOnline);
+  EXPECT_GE(gm.currenRoomId, 1);
+  EXPECT_LE(gm.currenRoomId, 4);
+  EXPECT_EQ(InventoryManagementSystem::Instance().Chips(), chips);
+  gm.isTournament = false;
 }
 
 }  // namespace
