@@ -22,13 +22,14 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
   const int page = state.lockedPage >= 0 ? state.lockedPage : pagerPage;
   // The page moves after this frame's drawing: what is drawn stays one page throughout.
   int next = -1;
-  if (const int s = w.Swipe(body); s != 0 && pv.enabled && state.lockedPage < 0) {
+  PageContext c{w, ui, state, actions, pv, body};
+  // Under an open popup or panel only the popup answers the pointer.
+  const bool covered = ui.Popups().Current() != PopupType::None || DataPanelOpen(c);
+  if (const int s = w.Swipe(body); s != 0 && pv.enabled && state.lockedPage < 0 && !covered) {
     const int to = pagerPage - s;
     if (to >= 0 && to < MenuPages::COUNT) next = to;
   }
-  PageContext c{w, ui, state, actions, pv, body};
-  // Under an open popup or panel only the popup answers the pointer.
-  w.SetBlocked(ui.Popups().Current() != PopupType::None || DataPanelOpen(c));
+  w.SetBlocked(covered);
   if (state.lockedPage >= 0)
     DrawPlaceholderPage(c, page, true);
   else if (page == MenuPages::PASS_AND_PLAY && ui.PassNPlay())
