@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "apps/orvanel/ui/NameText.h"
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
 #include "game/economy/InventoryManagementSystem.h"
@@ -36,7 +37,7 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float titleW = w.Canvas().MeasureText("Orvanel Pool", st.Font(Type::Heading), true).x;
   const float limit = st.Portrait() ? right - quitW - st.S(200) : (st.Width() - titleW) * 0.5f - st.Pad();
   const float badgeW = pv.offline ? st.S(84) + st.Gap() : 0.0f;
-  const float nameW = w.Label(w.Fit(name, std::max(st.S(60), limit - x - badgeW), Type::Heading), x, y, Type::Heading);
+  const float nameW = ui::NameLabel(w, name, x, y, std::max(st.S(60), limit - x - badgeW), Type::Heading);
   if (pv.offline) w.Badge({x + nameW + st.Gap(), y + st.S(4), st.S(84), st.S(28)}, "Offline", Palette::Warning);
   y += w.LineHeight(Type::Heading) - st.S(2);
   const std::string league = stats.CurrentRank();
