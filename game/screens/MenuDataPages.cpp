@@ -40,7 +40,6 @@ MenuDataPages::MenuDataPages(UIManager& ui, GameManager& gm, std::function<int64
 MenuDataPages::~MenuDataPages() {
   GameConfig::Instance().OnEventViewd.Unsubscribe(viewedHandle_);
   news_->OnNewsMessageCountChanged.Unsubscribe(newsHandle_);
-  StoreOpened(false);
 }
 
 PagerHooks MenuDataPages::Hooks() {
@@ -51,7 +50,7 @@ PagerHooks MenuDataPages::Hooks() {
     events_->ResetGoToPanel();
     events_->StopRequestWhenPanelChanged();
   };
-  h.storeOpened = [this](bool open) { StoreOpened(open); };
+  h.storeOpened = [](bool open) { StoreOpened(open); };
   h.refreshEventsDot = [this] { ui_.Pager().SetEventsDot(EventViewController::HasUnviewedEvents()); };
   return h;
 }
@@ -70,8 +69,9 @@ void MenuDataPages::PlayEvent(const orv::Events& event, int roomId) {
 
 // The timed event runs while the store page is up.
 void MenuDataPages::StoreOpened(bool open) {
-  if (open == storeOpen_) return;
-  storeOpen_ = open;
+  static bool storeOpen = false;
+  if (open == storeOpen) return;
+  storeOpen = open;
   IAnalytics* a = Analytics();
   if (!a) return;
   if (open)

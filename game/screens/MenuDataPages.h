@@ -25,8 +25,11 @@ class MenuDataPages {
   MenuDataPages(const MenuDataPages&) = delete;
   MenuDataPages& operator=(const MenuDataPages&) = delete;
 
-  // What the pager calls on a page change.
+  // What the pager calls on a page change (the store's timed event aside: StoreOpened).
   PagerHooks Hooks();
+  // The timed analytics event "StoreOpened" opens with the store page and closes when it goes,
+  // online or not; process-wide, as the analytics service is.
+  static void StoreOpened(bool open);
   // Per frame: countdowns and the week's time left.
   void Update();
 
@@ -37,7 +40,6 @@ class MenuDataPages {
 
  private:
   void PlayEvent(const orv::Events& event, int roomId);
-  void StoreOpened(bool open);
 
   UIManager& ui_;
   GameManager& gm_;
@@ -45,7 +47,6 @@ class MenuDataPages {
   std::unique_ptr<LeaderboardViewController> leaderboards_;
   std::unique_ptr<NewsDataController> news_;
   unsigned long long viewedHandle_ = 0, newsHandle_ = 0;
-  bool storeOpen_ = false;
   bool newsUnread_ = false;
 };
 

@@ -55,10 +55,10 @@ void UIManager::OpenMenus() {
   overlay_.Banners().Clear();
   GameConfig::Instance().IsEnteredInRoom = false;
 
-  if (Synced() && !menuData_) {
-    menuData_ = std::make_unique<MenuDataPages>(*this, gm_);
-    pager_.SetHooks(menuData_->Hooks());
-  }
+  if (Synced() && !menuData_) menuData_ = std::make_unique<MenuDataPages>(*this, gm_);
+  PagerHooks pagerHooks = menuData_ ? menuData_->Hooks() : PagerHooks{};
+  pagerHooks.storeOpened = [](bool open) { MenuDataPages::StoreOpened(open); };
+  pager_.SetHooks(std::move(pagerHooks));
   pager_.Start(lastWasEvent, lastWasPassAndPlay, Synced());
   gm_.isTournament = false;
 

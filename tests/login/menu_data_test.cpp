@@ -12,6 +12,7 @@
 #include "game/screens/LeaderboardViewController.h"
 #include "game/screens/NewsDataController.h"
 #include "game/match/GameManager.h"
+#include "game/platform/Analytics.h"
 #include "game/screens/MenuDataPages.h"
 #include "game/screens/UIManager.h"
 #include "host/headless/ManualClock.h"
@@ -322,6 +323,21 @@ TEST_F(MenuDataTest, ThePagerReadsTheBoardMarksEventsViewedAndPlaysEventMatchesF
   EXPECT_FALSE(PersistentManager::GetString(PersistentConstants::ViewedEvents).empty());
   ui.Pager().OnBtnPage(MenuPages::ROOMS);
   EXPECT_FALSE(ui.Pager().View().eventsDotVisible);
+
+  // The store page's time is one timed analytics event, opened and closed once.
+  struct Recorded final : IAnalytics {
+    std::vector<std::string> calls;
+    void LogEvent(const std::string& name, bool timed, const AnalyticsParameters&) override {
+      calls.push_back(name + (timed ? " timed" : ""));
+    }
+    void EndTimedEvent(const std::string& name) override { calls.push_back("end " + name); }
+  } analytics;
+  SetAnalytics(&analytics);
+  ui.Pager().OnBtnPage(MenuPages::STORE);
+  ui.Pager().OnBtnPage(MenuPages::ROOMS);
+  ui.Pager().OnBtnPage(MenuPages::EVENTS);
+  SetAnalytics(nullptr);
+  EXPECT_EQ(analytics.calls, (std::vector<std::string>{"StoreOpened timed", "end StoreOpened"}));
 
   // The shipped default catalogue: "GrandOpening" runs until 2099.
   EventViewController& events = ui.MenuData()->Events();
