@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "apps/orvanel/ui/NameText.h"
 #include "apps/orvanel/ui/Pictures.h"
 #include "game/screens/MenuDataPages.h"
 
@@ -67,10 +68,26 @@ void DrawCard(PageContext& c, EventViewController& ev, size_t i, Rect card, sdl:
   }
   w.Label(e.trophies.empty() ? "Play to earn trophies" : "Your trophies: " + e.trophies, x, y, Type::Small,
           e.trophies.empty() ? Palette::TextDim : Palette::Text);
+  y += w.LineHeight(Type::Small) + st.Gap();
   // Buttons from the bottom: board and rules, then the main action.
   const float bh = st.ButtonHeight(), sh = st.S(44);
   const std::string id = "##ev" + e.event.eventId;
   const Rect small{x, card.Bottom() - st.Pad() - sh, inner, sh};
+  // The top of the event's board in what room is left above the buttons.
+  const float lineH = st.S(30), boardBottom = small.y - st.Gap() - bh - st.Gap();
+  for (size_t r = 0; r < e.board.size() && y + lineH <= boardBottom; ++r) {
+    const LeaderboardItem& it = e.board[r];
+    const bool mine = e.own && e.own->id == it.id;
+    w.Canvas().FillRoundedRect(x, y, inner, lineH - st.S(3), st.S(6), ui::WithAlpha(mine ? Palette::Text : colour, mine ? 0.25f : 0.18f));
+    const float ty = y + (lineH - st.S(3) - w.LineHeight(Type::Small)) * 0.5f;
+    w.Label("#" + std::to_string(it.rank), x + st.Gap(), ty, Type::Small, it.rank == 1 ? Palette::Gold : Palette::Text);
+    const std::string value = std::to_string(it.value);
+    const float vw = w.Canvas().MeasureText(value, st.Font(Type::Small), false).x;
+    w.Label(value, x + inner - st.Gap(), ty, Type::Small, Palette::Gold, sdl::Align::Right);
+    w.DrawIcon(ui::Icon::Trophy, {x + inner - st.Gap() - vw - st.S(12), y + (lineH - st.S(3)) * 0.5f}, st.S(16), Palette::Gold);
+    ui::NameLabel(w, it.userName, x + st.S(48), ty, inner - st.S(48) - vw - st.S(34), Type::Small);
+    y += lineH;
+  }
   if (w.Button("Leaderboard" + id, {small.x, small.y, small.w - sh - st.Gap(), sh}, "Leaderboard", ButtonKind::Secondary))
     ev.OnBtnLeaderboard(i);
   if (w.Button("?" + id, {small.Right() - sh, small.y, sh, sh}, "?", ButtonKind::Quiet)) ev.OnBtnQuestionMark();
@@ -155,14 +172,14 @@ void DrawPastPanel(PageContext& c, EventViewController& ev) {
   if (v.past.empty()) w.Label("No past events", in.Centre().x, y, Type::Body, Palette::TextDim, sdl::Align::Centre);
   const float rowH = st.S(48);
   for (const auto& p : v.past) {
-    const float cardH = st.S(64) + (rowH + st.S(4)) * static_cast<float>(std::max<size_t>(p.rows.size(), 1));
+    const float cardH = st.S(74) + (rowH + st.S(4)) * static_cast<float>(std::max<size_t>(p.rows.size(), 1));
     if (y + cardH > in.Bottom() - closeH - st.Gap()) break;
     w.Panel({in.x, y, in.w, cardH}, ui::WithAlpha(Palette::Panel, 0.9f));
     w.Label(w.Fit(p.event.eventName, in.w * 0.5f, Type::Heading), in.x + st.Pad(), y + st.Gap(), Type::Heading);
     w.Label(p.first + "   " + p.second, in.Right() - st.Pad(), y + st.S(12), Type::Body, Palette::Gold, sdl::Align::Right);
     w.Label(p.dateLine + (p.ownResult.empty() ? "" : "   Your result: " + p.ownResult), in.x + st.Pad(),
             y + st.Gap() + w.LineHeight(Type::Heading), Type::Caption, Palette::TextDim);
-    float ry = y + st.S(64);
+    float ry = y + st.S(70);
     if (p.rows.empty()) w.Label("No results", in.x + st.Pad(), ry + st.S(10), Type::Small, Palette::TextDim);
     for (const auto& it : p.rows) {
       DrawLeaderboardRow(c, {in.x + st.Gap(), ry, in.w - 2 * st.Gap(), rowH}, it, "", false, ui::Icon::Trophy);
