@@ -25,6 +25,10 @@ constexpr Seed PLAYERS[] = {
     {"Freya Lund", "SE", 12, 12000, 3},  {"Gita Rao", "IN", 30, 9800, 0},     {"Hugo Martin", "FR", 6, 4500, 0},
     {"Ines Duarte", "PT", 15, 2100, 0},  {"Jonas Berg", "DE", 3, 900, 0},     {"Kemal Aydin", "TR", 8, 250, 0},
 };
+// The game's own account (its device id is seeded into the game's settings), near the bottom of
+// the board: the page pins its row under the list.
+constexpr const char* GAME_DEVICE = "window-player";
+constexpr Seed GAME_PLAYER = {"Window Player", "BR", 2, 120, 0};
 
 bool Ok(const orv::servertest::HttpReply& r, const char* what) {
   if (r.status == 200) return true;
@@ -40,9 +44,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const HttpClient api(std::atoi(argv[1]));
-  int i = 0;
-  for (const Seed& p : PLAYERS) {
-    const nlohmann::json login = {{"deviceId", "seed-" + std::to_string(i++)}, {"create", true}};
+  std::vector<std::pair<std::string, Seed>> players;
+  for (size_t k = 0; k < sizeof PLAYERS / sizeof PLAYERS[0]; ++k) players.emplace_back("seed-" + std::to_string(k), PLAYERS[k]);
+  players.emplace_back(GAME_DEVICE, GAME_PLAYER);
+  for (const auto& [device, p] : players) {
+    const nlohmann::json login = {{"deviceId", device}, {"create", true}};
     const auto r = api.request("POST", "/v1/auth/device", login.dump(), {}, {{"X-Country", p.country}});
     if (!Ok(r, "login")) return 1;
     const std::string ticket = r.json.value("ticket", "");
@@ -53,6 +59,9 @@ int main(int argc, char** argv) {
     if (p.trophies > 0) updates.push_back({{"name", "WeeklyCupTrophies"}, {"value", p.trophies}});
     if (p.trophies > 20) updates.push_back({{"name", "LaunchWeekGamesWon"}, {"value", p.trophies / 3}});
     if (!Ok(api.post("/v1/me/statistics", {{"updates", updates}}, ticket), "statistics")) return 1;
+    if (device == GAME_DEVICE &&
+        !Ok(api.post("/v1/me/currency/add", {{"code", "CH"}, {"amount", 2500}, {"reason", "seed"}}, ticket), "coins"))
+      return 1;
   }
   const char* news[][3] = {
       {"cues", "New cues in the store", R"({"validDays": 30, "expiryDate": "2099-01-01T00:00:00Z", "body": "Three new cues have arrived in the cue shop. Each one has its own aim, force, spin and time."})"},
