@@ -62,14 +62,17 @@ void DrawLeaderboardsPage(PageContext& c) {
     w.Label(v.loading ? "Loading..." : "No one has won coins this week yet", list.Centre().x, list.y + st.S(30), Type::Body,
             Palette::TextDim, sdl::Align::Centre);
   int32_t lastRank = 0;
-  for (size_t k = 0; k < fit && s.leaderboardFirst + k < v.rows.size(); ++k) {
-    const LeaderboardItem& it = v.rows[s.leaderboardFirst + k];
-    DrawLeaderboardRow(c, {list.x, list.y + (rowH + st.S(4)) * static_cast<float>(k), list.w, rowH}, it, lb.RowLeague(it),
-                       !v.ownId.empty() && it.id == v.ownId);
+  size_t shown = 0;
+  for (; shown < fit && s.leaderboardFirst + shown < v.rows.size(); ++shown) {
+    const LeaderboardItem& it = v.rows[s.leaderboardFirst + shown];
+    DrawLeaderboardRow(c, {list.x, list.y + (rowH + st.S(4)) * static_cast<float>(shown), list.w, rowH}, it,
+                       lb.RowLeague(it), !v.ownId.empty() && it.id == v.ownId);
     lastRank = it.rank;
   }
+  // The pinned row sits under the last row shown.
   if (pinnedPossible && lb.PinnedVisible(lastRank))
-    DrawLeaderboardRow(c, {list.x, list.Bottom() + st.Gap(), list.w, rowH}, *v.own, lb.RowLeague(*v.own), true);
+    DrawLeaderboardRow(c, {list.x, list.y + (rowH + st.S(4)) * static_cast<float>(shown) + st.Gap(), list.w, rowH}, *v.own,
+                       lb.RowLeague(*v.own), true);
   if (v.rows.size() > fit) {
     const float nx = list.Right() + st.Gap();
     if (w.Button("Up##lbup", {nx, list.y, navW, navW}, "Up", ButtonKind::Secondary, s.leaderboardFirst > 0))
