@@ -110,6 +110,7 @@ void EventViewController::Done(const std::string& text) {
   Init();
   DecideScrollTo();
   scrollTarget_ = view_.key;
+  ++scrollSerial_;
   OfferBanner();
 }
 
@@ -170,6 +171,7 @@ void EventViewController::DecideScrollTo() {
 void EventViewController::OnPageShown() {
   GameConfig::Instance().ViewAllCurrentEvent();
   scrollTarget_ = view_.key;
+  ++scrollSerial_;
 }
 
 void EventViewController::Update() {

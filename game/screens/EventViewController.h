@@ -93,6 +93,8 @@ class EventViewController {
   // The pager came here: every event viewed, and the card to scroll to.
   void OnPageShown();
   std::optional<size_t> ScrollTarget() const { return scrollTarget_; }
+  // Counts the times the page asked to scroll (each arrival on the page, each fresh catalogue).
+  unsigned ScrollSerial() const { return scrollSerial_; }
   // Per frame: button states and countdowns.
   void Update();
 
@@ -122,6 +124,7 @@ class EventViewController {
   EventViewHooks hooks_;
   EventsPageView view_;
   std::optional<size_t> scrollTarget_;
+  unsigned scrollSerial_ = 0;
   std::vector<std::unique_ptr<BoardListener>> listeners_;
   std::vector<std::unique_ptr<BoardListener>> pastListeners_;
   unsigned long long download_ = 0;

@@ -1,13 +1,12 @@
 #pragma once
 #include <cstddef>
-#include <optional>
 
 namespace orv::app {
 
 // What the events, leaderboards and news pages remember between frames.
 struct DataPagesState {
   size_t firstCard = 0;                   // the events page's first card on screen
-  std::optional<size_t> snappedTo;        // the scroll target last snapped to
+  unsigned snappedSerial = 0;             // the page's scroll request last snapped to
   int boardCard = -1;                     // the event board open, for its opening animation
   float boardOpenedAt = 0.0f;
   size_t boardFirst = 0;                  // first row shown of the open board

@@ -260,9 +260,9 @@ void DrawEventsPage(PageContext& c) {
   }
   const size_t perView = std::min<size_t>(std::max<size_t>(n, 1), st.Portrait() ? 1 : (col.w > st.S(1000) ? 3 : 2));
   // Snaps to the card the page asked for, once each time it asks.
-  if (ev.ScrollTarget() != s.snappedTo) {
-    s.snappedTo = ev.ScrollTarget();
-    const size_t target = s.snappedTo.value_or(0);
+  if (ev.ScrollSerial() != s.snappedSerial) {
+    s.snappedSerial = ev.ScrollSerial();
+    const size_t target = ev.ScrollTarget().value_or(0);
     s.firstCard = target >= (perView - 1) / 2 ? target - (perView - 1) / 2 : 0;
   }
   s.firstCard = std::min(s.firstCard, n > perView ? n - perView : 0);
