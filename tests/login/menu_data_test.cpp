@@ -68,8 +68,8 @@ class MenuDataTest : public LoginFixture {
                               ticket);
     ASSERT_EQ(r.status, 200) << r.body;
   }
-  void Coins(const std::string& ticket, int coins) {
-    ASSERT_EQ(Api().post("/v1/me/statistics", {{"updates", {{{"name", "CoinsWon"}, {"value", coins}}}}}, ticket).status, 200);
+  void Coins(const std::string& ticket, int coins, const std::string& statistic = "CoinsWon") {
+    ASSERT_EQ(Api().post("/v1/me/statistics", {{"updates", {{{"name", statistic}, {"value", coins}}}}}, ticket).status, 200);
   }
 };
 
@@ -208,7 +208,10 @@ TEST_F(MenuDataTest, LastWeeksPanelReadsTheWeekBeforeAcrossTheBoundary) {
   Restart({"--clock-offset", "-604800"});
   { Game g(dir, Url()); ASSERT_TRUE(g.ok) << g.boot.Reason(); }
   Player("rival", 900);
-  Coins(TicketOf(dir), 300);
+  const std::string ticket = TicketOf(dir);
+  Coins(ticket, 300);
+  // A player of the first league: the league before it is the same league, read once.
+  Coins(ticket, 300, PlayerStatsManager::Instance().CurrentRank() + "CoinsWon");
   Restart({});
   Game g(dir, Url());
   ASSERT_TRUE(g.ok) << g.boot.Reason();
@@ -223,7 +226,9 @@ TEST_F(MenuDataTest, LastWeeksPanelReadsTheWeekBeforeAcrossTheBoundary) {
   page.OnBtnLastWeek();
   g.Settle();
   EXPECT_EQ(v.lastWeek.overallRank, "#2");
-  EXPECT_EQ(v.lastWeek.leagueRank.empty(), true);  // no league board was written
+  EXPECT_EQ(v.lastWeek.leagueRank, "#1");
+  EXPECT_EQ(v.lastWeek.leagueName, v.leagueName);
+  EXPECT_FALSE(v.leagueName.empty());
   EXPECT_FALSE(v.lastWeek.weekText.empty());
   // The pinned row is still this week's.
   ASSERT_TRUE(v.own.has_value());
