@@ -8,7 +8,7 @@ PACKAGES=(
   libsqlite3-dev libssl-dev libcurl4-openssl-dev libboost-dev libspdlog-dev libcli11-dev
   libpq-dev postgresql libopus-dev
   libhiredis-dev redis-server
-  libsdl2-dev libsdl2-ttf-dev libsdl2-gfx-dev libsdl2-mixer-dev libsdl2-image-dev libimgui-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libsdl2-gfx-dev libsdl2-mixer-dev libsdl2-image-dev libimgui-dev fonts-dejavu-core libfribidi-dev
   libnotify-dev
   xvfb xauth
 )

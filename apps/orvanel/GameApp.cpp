@@ -117,6 +117,8 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   loop_ = &loop;
   ui::ApplyToolkitTheme();
   renderer_ = std::make_unique<sdl::TableRenderer>(loop.GetCanvas());
+  sprites_ = std::make_unique<ui::Pictures>(loop.GetCanvas().Renderer());
+  ui::Pictures::SetCurrent(sprites_.get());
   pingUrl_ = LocalConfig::PingUrl();
   FollowGraphicsSetting();
   tableSizeHandle_ = GameConfig::Instance().OnTableSizeChanged.Subscribe([this](float size) {
@@ -554,6 +556,11 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
   actions.playComputer = [&ui](int roomId) {
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
     ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);
+  };
+  actions.sendFriendRequest = [this](const std::string& id) {
+    LoginManager::Instance().SendFriendRequest(id, [this](bool ok) {
+      if (UIManager* u = screens_ ? screens_->UI() : nullptr) u->Overlay().Toast(ok ? "Friend request sent" : "Friend request failed", 2.0f);
+    });
   };
   DrawMenuPages(w, ui, menuState_, actions);
 }

@@ -8,6 +8,7 @@
 #include "apps/orvanel/Options.h"
 #include "apps/orvanel/TableScene.h"
 #include "apps/orvanel/ui/BootScreens.h"
+#include "apps/orvanel/ui/Pictures.h"
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/online/ComputerMatchOnline.h"
 #include "game/screens/GameScreens.h"
@@ -112,6 +113,7 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   int graphics_ = -1;  // the graphics setting the renderer follows; -1 before the first frame
   unsigned long long tableSizeHandle_ = 0;
   ui::WidgetMemory widgets_;
+  std::unique_ptr<ui::Pictures> sprites_;  // players' pictures and banners as sprites
   ui::BootScreenState boot_;
   MenuState menuState_;
   // The settings popup's account part, made when the menus first draw; goes before the login

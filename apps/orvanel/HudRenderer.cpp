@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "apps/orvanel/ui/NameText.h"
 #include "game/screens/HUDScreenController.h"
 #include "game/match/PlayerController.h"
 #include "game/match/SpinSelector.h"
@@ -98,9 +99,10 @@ void HudRenderer::DrawPanel(const HudLayout& l, const PlayerPanelView& v, bool l
   const float room = w - h - 12.0f;
   const sdl::Align align = left ? sdl::Align::Left : sdl::Align::Right;
   const bool level = v.levelVisible && !v.LevelText.empty();
-  const std::string line = level ? v.playerName + "  " + v.LevelText : v.playerName;
+  const std::string name = ui::ShapeName(v.playerName);  // Arabic-script names right to left
+  const std::string line = level ? name + "  " + v.LevelText : name;
   const int nameSize = FitSize(line, static_cast<int>(h * 0.34f), room, true);
-  const float nameW = canvas_.Text(v.playerName, tx, y + h * 0.08f, nameSize, text, align, true);
+  const float nameW = canvas_.Text(name, tx, y + h * 0.08f, nameSize, text, align, true);
   if (level) {
     const float gap = canvas_.MeasureText("  ", nameSize, true).x;
     canvas_.Text(v.LevelText, left ? tx + nameW + gap : tx - nameW - gap, y + h * 0.08f, nameSize,

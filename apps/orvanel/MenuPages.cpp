@@ -23,16 +23,17 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
   const int page = state.lockedPage >= 0 ? state.lockedPage : pagerPage;
   // The page moves after this frame's drawing: what is drawn stays one page throughout.
   int next = -1;
-  // Under an open popup, the settings popup or a social panel the page and the bars do not answer.
+  PageContext c{w, ui, state, actions, pv, body};
+  // Under an open popup, the settings popup, a social panel or a data panel (events, boards) the
+  // page and the bars do not answer.
   const bool settingsOpen = actions.settings && actions.settings->View().open;
   const bool popupOpen = ui.Popups().Current() != PopupType::None || ui.Profile().names.View().visible || settingsOpen;
-  const bool covered = popupOpen || SocialCoversPage(state, ui);
-  w.SetBlocked(covered);
+  const bool covered = popupOpen || SocialCoversPage(state, ui) || DataPanelOpen(c);
   if (const int s = w.Swipe(body); s != 0 && pv.enabled && state.lockedPage < 0 && !covered) {
     const int to = pagerPage - s;
     if (to >= 0 && to < MenuPages::COUNT) next = to;
   }
-  PageContext c{w, ui, state, actions, pv, body};
+  w.SetBlocked(covered);
   if (state.lockedPage >= 0)
     DrawPlaceholderPage(c, page, true);
   else if (page == MenuPages::PASS_AND_PLAY && ui.PassNPlay())
@@ -48,6 +49,7 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
   else
     DrawPlaceholderPage(c, page, pv.offline);
   DrawProfileBar(w, pv, actions);
+  DrawNewsButton(c);
   // Offline every page but pass and play is locked and the pager holds there; a locked tab still
   // answers, with what its page needs.
   std::vector<Widgets::Tab> items;

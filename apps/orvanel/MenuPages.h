@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "apps/orvanel/pages/SettingsPopup.h"
 #include "apps/orvanel/pages/ProfilePagesState.h"
 #include "apps/orvanel/pages/SocialPanels.h"
 #include "apps/orvanel/pages/StorePage.h"
+#include "apps/orvanel/pages/DataPagesState.h"
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/screens/UIManager.h"
 
@@ -26,6 +28,8 @@ struct MenuActions {
   std::function<void(const std::string& friendId)> inviteFriend;
   std::function<void(int32_t roomId, const std::string& inviterId)> joinInvitation;
   InAppPurchaseManager* store = nullptr;  // the store page's purchases; nullptr offline
+  // A leaderboard row's friend-request button; the button shows only while this is set.
+  std::function<void(const std::string& playerId)> sendFriendRequest;
 };
 
 // What the menu pages remember between frames.
@@ -37,6 +41,7 @@ struct MenuState {
   ProfilePagesState profile;  // the cue panel, profile, rewards and name prompt
   SocialMenuState social;
   StorePageState store;
+  DataPagesState dataPages;  // events, leaderboards, news
 };
 
 // The main menu on the whole screen: the profile bar (picture, name, "LV" badge, league,

@@ -59,6 +59,8 @@ class MultipageController {
   // The store's Back button: to the page that opened the store.
   void OnBtnBack();
   void SetEnabled(bool enabled) { view_.enabled = enabled; }
+  void SetHooks(PagerHooks hooks) { hooks_ = std::move(hooks); }
+  void SetEventsDot(bool visible) { view_.eventsDotVisible = visible && view_.currentPage != MenuPages::EVENTS; }
 
   const PagerView& View() const { return view_; }
 

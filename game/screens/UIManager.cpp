@@ -10,6 +10,8 @@
 #include "game/match/GameManager.h"
 #include "game/screens/GameManagerDisplay.h"
 #include "game/economy/AdsManagement.h"
+#include "game/screens/MenuDataPages.h"
+#include "game/economy/PlayerStatsManager.h"
 #include "game/platform/Analytics.h"
 #include "game/platform/Device.h"
 
@@ -61,6 +63,10 @@ void UIManager::OpenMenus() {
   overlay_.Banners().Clear();
   GameConfig::Instance().IsEnteredInRoom = false;
 
+  if (Synced() && !menuData_) menuData_ = std::make_unique<MenuDataPages>(*this, gm_);
+  PagerHooks pagerHooks = menuData_ ? menuData_->Hooks() : PagerHooks{};
+  pagerHooks.storeOpened = [](bool open) { MenuDataPages::StoreOpened(open); };
+  pager_.SetHooks(std::move(pagerHooks));
   pager_.Start(lastWasEvent, lastWasPassAndPlay, Synced());
   gm_.isTournament = false;
 
@@ -137,7 +143,7 @@ bool UIManager::StartComputerMatch(const PlayerInfo& local, const PlayerInfo& co
     overlay_.Toast("Room " + std::to_string(roomId) + " does not exist", 3.0f);
     return false;
   }
-  if (!ChargeOnlineEntryFee(*room, GameConfig::Instance().fullBidRoomEntryFee, false, true)) {
+  if (!gm_.isTournament && !ChargeOnlineEntryFee(*room, GameConfig::Instance().fullBidRoomEntryFee, false, true)) {
     overlay_.Toast("You don't have enough coins", 3.0f);
     return false;
   }
@@ -151,6 +157,19 @@ bool UIManager::StartComputerMatch(const PlayerInfo& local, const PlayerInfo& co
   gm_.playerSource.opponentName = [name = computer.name] { return name; };
   StartMultiplayerGame(local.name, computer.name);
   return true;
+}
+
+void UIManager::StartTournament(int roomId) {
+  gm_.GameMode = GameModes::PlayOnline;
+  gm_.currenRoomId = roomId;
+  if (hooks_.openMatchmaking) {
+    InitSinglePage(PageType::UserFindScreen);
+    hooks_.openMatchmaking(roomId);
+    return;
+  }
+  const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
+  if (!StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId))
+    gm_.isTournament = false;
 }
 
 void UIManager::LoadGamePlayScene(const std::string& sceneName) {
@@ -299,6 +318,7 @@ void UIManager::Update(float frameSeconds, const IPointer* pointer) {
   if (hud_) hud_->Update(pointer);
   if (tutorial_) tutorial_->Update(frameSeconds, pointer);
   if (tutorialPage_) tutorialPage_->Update(frameSeconds);
+  if (menuData_ && view_.menuPagesVisible) menuData_->Update();
 }
 
 }  // namespace orv

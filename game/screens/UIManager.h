@@ -24,6 +24,7 @@ class AudioController;
 class GameManager;
 class GameManagerDisplay;
 class MatchDisplayWiring;
+class MenuDataPages;
 class IResultsEconomy;
 class IResultsBackend;
 class IPassAndPlayFee;
@@ -49,6 +50,7 @@ struct UIHooks {
   HudHooks hud;                                   // resetAimGuide, setPowerSlider, online hooks
   GameOverHooks results;                          // share, rate, friends, rematch messages
   TutorialTableHooks tutorial;                    // the tutorial table's flags and cue
+  std::function<void(int roomId)> openMatchmaking;  // an event match's opponent search
 };
 
 // The screen manager of the "UI" scene: opens the menus, holds the pager, the single pages, the
@@ -80,6 +82,9 @@ class UIManager final : public IMatchingFeedback {
   // A match against the computer in the room roomId, the person as PlayerOne; false (with a toast)
   // when the room is unknown or the wallet does not cover its fee.
   bool StartComputerMatch(const PlayerInfo& local, const PlayerInfo& computer, int roomId);
+  // An event match (the match controller flagged already) in room roomId: matchmaking opens; without
+  // a matchmaking page the computer stands in at once, with no fee.
+  void StartTournament(int roomId);
   // Back to the menus: loading screen, 2 s, 1 s, then "UI" alone.
   void LoadHome();
   // Shows one single page (the first three hide every other single page).
@@ -95,6 +100,8 @@ class UIManager final : public IMatchingFeedback {
   PopupViewController& Popups() { return popups_; }
   OverlayManager& Overlay() { return overlay_; }
   PassNPlayController* PassNPlay() { return passNPlay_.get(); }
+  // The events, leaderboards and news pages; null offline.
+  MenuDataPages* MenuData() { return menuData_.get(); }
   HUDScreenController* Hud() { return hud_.get(); }
   GameOverController* Results() { return results_.get(); }
   PauseScreenController* Pause() { return pause_.get(); }
@@ -128,6 +135,7 @@ class UIManager final : public IMatchingFeedback {
   OverlayManager overlay_;
   std::unique_ptr<ProfileScreens> profile_;
   std::unique_ptr<PassNPlayController> passNPlay_;
+  std::unique_ptr<MenuDataPages> menuData_;
   std::unique_ptr<GameManagerDisplay> matchView_;
   std::unique_ptr<HUDScreenController> hud_;
   std::unique_ptr<MatchDisplayWiring> wiring_;

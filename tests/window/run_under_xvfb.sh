@@ -2,8 +2,8 @@
 # Runs one window test of the game on a virtual display.
 #   run_under_xvfb.sh GAME CHECKER RESPONDER SCRIPT|- [--ping open|closed] [--check MODE PNG...]
 #                     [--output REGEX] [--seeder SEEDER --setting TYPE KEY VALUE...]
-#                     [--exit CODE] [--stderr REGEX] [--keep DIR] [--server SERVER [--server-arg ARG]...]
-#                     -- [GAME ARGS...]
+#                     [--exit CODE] [--stderr REGEX] [--keep DIR]
+#                     [--server SERVER [--server-arg ARG]... [--server-seeder SEEDER]] -- [GAME ARGS...]
 # In SCRIPT, @OUT@ stands for the test's scratch folder (--keep copies its screenshots to DIR); "-" runs without a script. SEEDER
 # (tests/window/seed_settings) writes each --setting into the game's settings.db before it
 # starts. The game must exit with CODE (0 unless --exit says otherwise); --stderr checks what it
@@ -11,8 +11,9 @@
 # (tests/window/ping_responder) serves the computer's connectivity check on loopback and writes
 # its address into the game's config.json, so no test reaches the network: "open" (the default)
 # answers it, "closed" refuses it. --server starts that orvanel-server on a free loopback port with
-# its own data folder (and each --server-arg among its arguments) and points the game's serverUrl
-# at it, so the game starts online; without it no backend answers and the game starts offline.
+# its own data folder (and each --server-arg among its arguments), fills it with SEEDER when one is
+# named (tests/window/seed_online: PORT DATA_DIR) and points the game's serverUrl at it, so the
+# game starts online; without it no backend answers and the game starts offline.
 # Exits 77 (skipped) without Xvfb.
 set -uo pipefail
 if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
@@ -30,7 +31,13 @@ stderrRegex=
 keep=
 server=
 serverArgs=()
+serverSeeder=
 while [[ $# -gt 0 && $1 != -- ]]; do
+  if [[ $1 == --server-seeder && $# -ge 2 ]]; then
+    serverSeeder=$2
+    shift 2
+    continue
+  fi
   if [[ $1 == --server-arg && $# -ge 2 ]]; then
     serverArgs+=("$2")
     shift 2
@@ -122,6 +129,9 @@ if [[ -n $server ]]; then
   done
   [[ -n $url ]] || { echo "orvanel-server did not start: $(cat "$out/server.txt")"; exit 1; }
   sed -i "s#\"serverUrl\":\"[^\"]*\"#\"serverUrl\":\"$url\"#" "$out/data/config.json"
+  if [[ -n $serverSeeder ]]; then
+    "$serverSeeder" "${url##*:}" "$out/server" || { echo "the server could not be seeded"; exit 1; }
+  fi
   echo "orvanel-server at $url"
   grep -q "\"serverUrl\":\"$url\"" "$out/data/config.json" || { echo "config.json kept no serverUrl"; exit 1; }
 fi

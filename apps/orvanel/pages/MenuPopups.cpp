@@ -11,11 +11,13 @@ namespace Palette = ui::Palette;
 
 // One popup is open at a time; each kind draws from its own file.
 void DrawMenuPopup(PageContext& c) {
+  DrawDataPanels(c);
   switch (c.ui.Popups().Current()) {
     case PopupType::CueSticks: DrawCueSticksPopup(c); break;
     case PopupType::PlayerStats: DrawPlayerStatsPopup(c); break;
     case PopupType::RewardScreen: DrawRewardScreenPopup(c); break;
     case PopupType::ChallengePopUp: DrawChallengePage(c); break;
+    case PopupType::NewsScreen: DrawNewsPopup(c); break;
     default:
       c.state.profile.shown = PopupType::None;
       DrawNamePrompt(c);

@@ -3,6 +3,9 @@
 
 #include "apps/orvanel/MenuPages.h"
 #include "apps/orvanel/ui/Widgets.h"
+#include "game/account/LoginTypes.h"
+#include "game/screens/EventViewController.h"
+#include "game/screens/LeaderboardViewController.h"
 #include "game/screens/MultipageController.h"
 #include "game/screens/UIManager.h"
 #include "game/social/FriendsManager.h"
@@ -33,6 +36,15 @@ sdl::Rgba ParseColour(const std::string& hex, sdl::Rgba fallback);
 // Draws the page's title and returns the column (at most maxWidth design pixels wide) under it.
 ui::Rect PageColumn(ui::Widgets& w, ui::Rect body, const std::string& title, float maxWidth);
 
+// Where the profile bar's right-hand row goes (pixels): Quit, Settings, the wallet and its
+// free-coins button, then the social buttons and News (under the row in a tall window).
+struct ProfileBarRow {
+  ui::Rect quit, settings, freeCoins, social, news;  // freeCoins is empty while no video can play
+  float coinsRight = 0, coinsY = 0;  // the wallet pill's right edge and top
+  float walletLeft = 0;              // the left edge of the wallet and its free-coins button
+};
+ProfileBarRow ProfileBarLayout(ui::Widgets& w, bool hasSettings);
+
 // The top bar: picture, name, "LV" badge, league, experience, coins, Quit.
 void DrawProfileBar(ui::Widgets& w, const PagerView& pv, const MenuActions& actions);
 
@@ -51,6 +63,20 @@ void DrawPaymentPopup(PageContext& c, InAppPurchaseManager& store);
 void DrawFreeCoinsButton(ui::Widgets& w, ui::Rect r);
 // A rewarded advertisement being played, over everything; nothing when none is.
 void DrawAdPlayer(ui::Widgets& w);
+// One ranked player: rank, picture, name, level, league, country, value, friend request.
+void DrawLeaderboardRow(PageContext& c, ui::Rect r, const LeaderboardItem& item, const std::string& league, bool own,
+                        ui::Icon valueIcon = ui::Icon::Coin);
+// The panels the events and leaderboards pages open over the menus (an event's board, the past
+// events, the rules, the winner banner, last week's ranks): whether one is open on the page shown,
+// and drawing it after the bars.
+bool DataPanelOpen(PageContext& c);
+void DrawDataPanels(PageContext& c);
+bool EventsPanelOpen(EventViewController& ev);
+void DrawEventsPanels(PageContext& c, EventViewController& ev);
+void DrawLastWeekPanel(PageContext& c, LeaderboardViewController& lb);
+// The news button with its unread count, on the profile bar (online only).
+void DrawNewsButton(PageContext& c);
+void DrawNewsPopup(PageContext& c);
 
 // The open popup of the menus over the page; nothing when none is open.
 void DrawMenuPopup(PageContext& c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/account/LoginTypes.h"
+#include "apps/orvanel/ui/NameText.h"
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
 #include "game/economy/InventoryManagementSystem.h"
@@ -40,15 +41,17 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   const float x = avatar.x + r + st.S(26);
   float y = avatar.y - st.S(34);
   // The name gets what the title (landscape) or the coins (portrait) leave of the row.
-  const float quitW = st.S(96);
-  const float right = st.Width() - st.Margin();
+  const ProfileBarRow bar = ProfileBarLayout(w, actions.settings != nullptr);
   const float titleW = w.Canvas().MeasureText("Orvanel Pool", st.Font(Type::Heading), true).x;
-  const float settingsW = actions.settings ? st.S(130) : 0.0f;
-  const float coinsRight = right - quitW - settingsW - st.Pad();
-  const float coinsW = w.CoinBadge(coinsRight, (row - st.S(40)) * 0.5f, InventoryManagementSystem::Instance().Chips());
-  const float limit = st.Portrait() ? coinsRight - coinsW - 2 * st.Gap() - st.S(44) : (st.Width() - titleW) * 0.5f - st.Pad();
+  w.CoinBadge(bar.coinsRight, bar.coinsY, InventoryManagementSystem::Instance().Chips());
+  // Online the social buttons and News share the row in a wide window: the title then shows only
+  // when it fits between the name's block and them.
+  const float rowLeft = st.Portrait() || pv.offline ? bar.walletLeft : bar.news.x;
+  const float xpBlock = x + st.S(320);
+  const bool titleFits = !st.Portrait() && (st.Width() - titleW) * 0.5f > xpBlock && (st.Width() + titleW) * 0.5f + st.Pad() < rowLeft;
+  const float limit = st.Portrait() ? bar.walletLeft - st.Gap() : (titleFits ? (st.Width() - titleW) * 0.5f : rowLeft) - st.Pad();
   const float badgeW = pv.offline ? st.S(84) + st.Gap() : 0.0f;
-  const float nameW = w.Label(w.Fit(name, std::max(st.S(60), limit - x - badgeW), Type::Heading), x, y, Type::Heading);
+  const float nameW = ui::NameLabel(w, name, x, y, std::max(st.S(60), limit - x - badgeW), Type::Heading);
   if (pv.offline) w.Badge({x + nameW + st.Gap(), y + st.S(4), st.S(84), st.S(28)}, "Offline", Palette::Warning);
   y += w.LineHeight(Type::Heading) - st.S(2);
   const std::string league = stats.CurrentRank();
@@ -59,14 +62,10 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
   w.Label(std::to_string(stats.CurrentXP()) + " / " + std::to_string(stats.GetXPRequiredForNextLevelString()) + " XP",
           x + xpW + st.Gap(), y - st.S(3), Type::Caption, Palette::TextDim);
 
-  const float bh = st.S(44);
-  if (w.Button("Quit##quit", {right - quitW, (row - bh) * 0.5f, quitW, bh}, "Quit", ButtonKind::Quiet) && actions.quit)
-    actions.quit();
-  if (actions.settings && w.Button("Settings##settings", {right - quitW - settingsW, (row - bh) * 0.5f, settingsW - st.Gap(), bh},
-                                   "Settings", ButtonKind::Quiet))
-    actions.settings->Open();
+  if (w.Button("Quit##quit", bar.quit, "Quit", ButtonKind::Quiet) && actions.quit) actions.quit();
+  if (actions.settings && w.Button("Settings##settings", bar.settings, "Settings", ButtonKind::Quiet)) actions.settings->Open();
   // The free-coins button, left of the wallet, while a video can be watched.
-  DrawFreeCoinsButton(w, {coinsRight - coinsW - st.Gap() - bh, (row - bh) * 0.5f, bh, bh});
+  if (bar.freeCoins.w > 0) DrawFreeCoinsButton(w, bar.freeCoins);
 
   // The game's name, and offline the way back online.
   const std::string note = pv.offline ? "Offline: sign in to play online" : "";
@@ -76,7 +75,7 @@ void DrawProfileBar(Widgets& w, const PagerView& pv, const MenuActions& actions)
     if (!note.empty()) w.Label(note, st.Width() - st.Margin(), ty + st.S(3), Type::Small, Palette::TextDim, sdl::Align::Right);
   } else {
     // Centred between the profile and the coins when there is room for it.
-    w.Label("Orvanel Pool", st.Width() * 0.5f, st.S(18), Type::Heading, Palette::Text, sdl::Align::Centre);
+    if (titleFits) w.Label("Orvanel Pool", st.Width() * 0.5f, st.S(18), Type::Heading, Palette::Text, sdl::Align::Centre);
     if (!note.empty()) w.Label(note, st.Width() * 0.5f, st.S(56), Type::Small, Palette::TextDim, sdl::Align::Centre);
   }
 }

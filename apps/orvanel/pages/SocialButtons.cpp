@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "apps/orvanel/pages/PageKit.h"
 #include "game/core/Easing.h"
 
 namespace orv::app {
@@ -30,20 +31,8 @@ bool FriendsNeedAnswer(const SocialMenuState& s) {
 }
 
 Rect SocialButtonsArea(ui::Widgets& w, int coins) {
-  const ui::Style& st = w.St();
-  const float h = st.S(44), full = 2 * st.S(112) + st.Gap();
-  if (st.Portrait()) return {st.Width() - st.Margin() - full, st.S(100), full, h};
-  // Between the centred title and the coin pill, as the profile bar draws them.
-  std::string digits = std::to_string(std::abs(coins)), grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  const float coinW = w.Canvas().MeasureText(grouped, st.Font(ui::Type::Body), true).x + st.S(60);
-  const float right = st.Width() - st.Margin() - st.S(96) - st.Pad() - coinW - st.Pad();
-  const float titleRight = (st.Width() + w.Canvas().MeasureText("Orvanel Pool", st.Font(ui::Type::Heading), true).x) * 0.5f;
-  const float width = std::min(full, right - titleRight - st.Pad());
-  return {right - width, (st.S(96) - h) * 0.5f, width, h};
+  (void)coins;  // the profile bar's layout measures the wallet itself
+  return ProfileBarLayout(w, true).social;
 }
 
 void DrawSocialButtons(ui::Widgets& w, SocialMenuState& s, Rect area) {
