@@ -14,6 +14,7 @@
 #include "apps/orvanel/MenuPages.h"
 #include "apps/orvanel/ui/ToolkitTheme.h"
 #include "game/account/GameConfig.h"
+#include "game/account/LoginTypes.h"
 #include "game/account/LocalConfig.h"
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
@@ -91,6 +92,8 @@ GameApp::~GameApp() {
   GameConfig::Instance().OnTableSizeChanged.Unsubscribe(tableSizeHandle_);
   table_.reset();
   computerOnline_.reset();
+  play_.reset();
+  realtime_.reset();
   request_.reset();
   screens_.reset();
   if (online_) {
@@ -147,6 +150,17 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
     if (table_) table_->SetTutorialCueAngle(deg);
   };
   hooks.tutorial.showTableObjects = [this](bool show) { tableObjectsShown_ = show; };
+  // The online match's rematch and leaving go through its connection.
+  hooks.results.sendPlayAgain = [this] {
+    if (play_) play_->Connection().PlayAgainPressed();
+  };
+  hooks.results.sendPlayAgainAck = hooks.results.sendPlayAgain;
+  hooks.disconnectMultiplayer = [this] {
+    if (!play_) return;
+    TandemConnection& t = play_->Connection();
+    if (t.InGame) t.QuitFromPause();
+    else t.Disconnect();
+  };
 
   // The frame benchmark times a match in progress: a pass-and-play match unless one is asked for.
   if (options_.benchFrames > 0 && !options_.passAndPlay && !options_.vsComputer) {
@@ -188,6 +202,23 @@ bool GameApp::StartOnline() {
   SetBackend(&LoginManager::Instance());
   // The menus' online state follows the backend the game plays against.
   screens_->SetConnectivityProbe(serverUrl + "/health", PROBE_SECONDS);
+  // Online matches meet through the realtime service with the login's ticket.
+  realtime_ = std::make_unique<WsRealtimeClient>();
+  const std::string realtimeUrl = LocalConfig::RealtimeUrl();
+  if (realtimeUrl.empty()) Log().Error("No realtime address next to " + serverUrl + "; online matches cannot meet");
+  auto settings = [this, realtimeUrl] {
+    return RealtimeSettings{realtimeUrl, "1.0", backend_->Ticket(), SocialParameters::BackendId};
+  };
+  auto identity = [] {
+    OnlineIdentity me;
+    me.name = PersistentManager::GetString(PersistentConstants::Username, SocialParameters::PlayerName);
+    if (me.name.empty()) me.name = SocialParameters::PlayerName.empty() ? "Player1" : SocialParameters::PlayerName;
+    me.level = PlayerStatsManager::Instance().CurrentLevel();
+    me.backendId = SocialParameters::BackendId;
+    return me;
+  };
+  play_ = std::make_unique<OnlinePlay>(*realtime_, settings, *GameManager::Instance(), screens_->Sequences(),
+                                       [this] { return screens_->UI(); }, feeWallet_, identity);
   online_ = true;
   return true;
 }
@@ -222,6 +253,11 @@ void GameApp::OnSceneLoaded(const std::string& name) {
   table_ = std::make_unique<TableScene>(name, gm, cam.ScreenWidth(), cam.ScreenHeight(), options_.autoplay, this,
                                         computer);
   computerOnline_ = std::move(online);
+  // Against a person the stroke component plays through the connection.
+  if (play_ && name == Scenes::GAMEPLAY_MULTIPLAYER && gm.GameMode == GameModes::PlayOnline && !gm.AIEnabled) {
+    if (options_.autoplay) table_->AutoplayOnline(play_->TurnBegins);
+    play_->OnTableLoaded(table_->Cue());
+  }
   table_->onSliderTouched = [this] {
     if (auto* ui = screens_->UI(); ui && ui->Tutorial()) ui->Tutorial()->OnPowerBarTouched();
   };
@@ -238,6 +274,7 @@ void GameApp::ResetNotificationQueue() {
 
 void GameApp::OnSceneUnloaded(const std::string& name) {
   if (!IsTableScene(name)) return;
+  if (play_) play_->OnTableUnloaded();
   table_.reset();
   computerOnline_.reset();
 }
@@ -269,6 +306,23 @@ void GameApp::StartFromCommandLine(UIManager& ui) {
   }
 }
 
+void GameApp::OpenOnlineRoomFromCommandLine() {
+  UIManager* ui = screens_->UI();
+  if (!ui || screens_->Scenes().IsLoading() || !ui->View().menuPagesVisible || ui->Overlay().View().loadingVisible) return;
+  if (menusShownAt_ < 0.0) menusShownAt_ = loop_->Clock().Now();
+  if (loop_->Clock().Now() - menusShownAt_ < options_.onlineRoomAfter) return;
+  onlineRoomOpened_ = true;
+  const auto rooms = GameConfig::Instance().roomData;
+  const Room* room = rooms ? rooms->GetOnlineRoomDetails(options_.onlineRoom) : nullptr;
+  if (!play_ || !room) {
+    std::fprintf(stderr, "orvanel: --online-room %d: %s\n", options_.onlineRoom,
+                 play_ ? "no such room" : "the game is offline (no backend answers)");
+    quit_ = 1;
+    return;
+  }
+  play_->OpenRoom(*room, false);
+}
+
 bool GameApp::ShowingMenus() const {
   UIManager* ui = screens_ ? screens_->UI() : nullptr;
   return ui && ui->View().menuPagesVisible && !ui->Overlay().View().loadingVisible;
@@ -296,6 +350,8 @@ void GameApp::Update() {
   const bool paused = ui && ui->Popups().Current() == PopupType::PauseScreen;
   if (table_) table_->Update(loop_->Pointer(), cam, ui ? ui->Hud() : nullptr, paused);
   screens_->Frame(loop_->Clock().DeltaTime(), &loop_->Pointer());
+  if (play_) play_->Update();
+  if (ui && options_.onlineRoom > 0 && !onlineRoomOpened_) OpenOnlineRoomFromCommandLine();
   // The benchmark breaks at full power as soon as the match page is up, so the frames it times
   // show balls in motion.
   if (options_.benchFrames > 0 && !benchBreakDone_ && table_ && ui && ui->Hud() && !screens_->Scenes().IsLoading()) {
@@ -470,6 +526,10 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
   });
   MenuActions actions;
   actions.quit = [this] { quit_ = 0; };
+  if (play_) {
+    actions.openRoom = [this](const Room& room, bool friendMode) { play_->OpenRoom(room, friendMode); };
+    actions.matchMaker = [this]() -> MatchMakerController* { return play_->PageOpen() ? &play_->MatchMaker() : nullptr; };
+  }
   actions.playComputer = [&ui](int roomId) {
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
     ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);
@@ -525,6 +585,8 @@ void GameApp::DrawResults(UIManager& ui) {
   }
   if (!v.rematchResponseText.empty()) sdl::ui::Text(v.rematchResponseText);
   ImGui::Spacing();
+  if (v.rematchVisible && v.rematchInteractable && sdl::ui::Button("Rematch##again", 200, 48)) res.BtnPlayAgain();
+  if (v.rematchVisible) ImGui::SameLine();
   if (v.continueVisible && sdl::ui::Button("Continue##home", 200, 48)) res.BtnLoadHome();
   ImGui::End();
 }

@@ -27,6 +27,10 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
     if (to >= 0 && to < MenuPages::COUNT) next = to;
   }
   PageContext c{w, ui, state, actions, pv, body};
+  if (MatchMakerController* mm = actions.matchMaker ? actions.matchMaker() : nullptr) {
+    DrawMatchmakingPage(c, *mm);
+    return;
+  }
   if (state.lockedPage >= 0)
     DrawPlaceholderPage(c, page, true);
   else if (page == MenuPages::PASS_AND_PLAY && ui.PassNPlay())

@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
 
+#include "apps/orvanel/pages/MatchmakingPage.h"
 #include "apps/orvanel/ui/Widgets.h"
+#include "game/online/MatchMakerController.h"
 #include "game/screens/UIManager.h"
 
 namespace orv::app {
@@ -11,6 +13,10 @@ struct MenuActions {
   std::function<void()> quit;
   // A match against the computer in the room with this id.
   std::function<void(int roomId)> playComputer;
+  // Online: matchmaking for a room of the room list (friendMode: host or join with a code).
+  std::function<void(const Room& room, bool friendMode)> openRoom;
+  // The matchmaking page while it is up, else null.
+  std::function<MatchMakerController*()> matchMaker;
 };
 
 // What the menu pages remember between frames.
@@ -18,6 +24,7 @@ struct MenuState {
   // Offline a locked page's tab shows what that page needs without moving the pager (which holds
   // on pass and play); -1 when no such page is up.
   int lockedPage = -1;
+  MatchmakingPageState matchmaking;
 };
 
 // The main menu on the whole screen: the profile bar (picture, name, "LV" badge, league,

@@ -36,6 +36,24 @@ int CueLookCount() {
   for (const Cue& c : CueStatsManager::Instance().localCues.Cues) count = std::max(count, c.materialId + 1);
   return count;
 }
+// This device's seat in an online match as the computer sees it: its turn (reported as PlayerTwo,
+// the computer's own) is this device's turn once the match page has turned the controls on.
+class OnlineAutoSeat final : public IAIMatch {
+ public:
+  explicit OnlineAutoSeat(GameManager& gm) : gm_(gm) {}
+  Players CurrentTurn() const override {
+    const bool mine = !GameInput::Inactive && !gm_.isGameover && gm_.CurrentTurn() == gm_.LocalPlayer();
+    return mine ? Players::PlayerTwo : Players::PlayerOne;
+  }
+  bool isValidBall(BallId ball) const override { return gm_.isValidBall(ball); }
+  bool IsGameOver() const override { return gm_.isGameover; }
+  CallbackList<Players>& OnTurnEndAction() override { return turnBegins; }
+  CallbackList<Players> turnBegins;
+
+ private:
+  GameManager& gm_;
+};
+
 }  // namespace
 
 TableScene::TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay,
@@ -105,10 +123,31 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
 }
 
 TableScene::~TableScene() {
+  if (onlineTurns_) onlineTurns_->Unsubscribe(onlineTurnsHandle_);
   computer_.reset();
   autoplayer_.reset();
   gm_.reRack = {};
   GameInput::Reset();
+}
+
+void TableScene::AutoplayOnline(CallbackList<>& turnBegins) {
+  if (!autoplayer_ || onlineTurns_) return;
+  autoplayStarted_ = true;  // the online turn begins start it, not the scene's first frame
+  auto seat = std::make_unique<OnlineAutoSeat>(gm_);
+  OnlineAutoSeat* raw = seat.get();
+  AIInputDeps deps;
+  deps.balls = &balls_.balls;
+  deps.cueParent = &cue_.cueParent;
+  deps.passage = TableLayout::Default().PocketTargets();
+  deps.rayManager = &aiGuide_;
+  deps.clock = Engine::clock;
+  deps.random = random_.get();
+  deps.match = raw;
+  autoplayer_.reset();
+  autoSeat_ = std::move(seat);
+  autoplayer_ = std::make_unique<AIInput>(deps);
+  onlineTurns_ = &turnBegins;
+  onlineTurnsHandle_ = turnBegins.Subscribe([this, raw] { raw->turnBegins.Raise(gm_.CurrentTurn()); });
 }
 
 void TableScene::SetUpTutorialTable() {

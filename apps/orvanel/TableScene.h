@@ -53,6 +53,9 @@ class TableScene final : private IShotView {
   CueController& Cue() { return cue_; }
   // The tutorial's cue angle in degrees, 0 pointing at the blue ball.
   void SetTutorialCueAngle(float degrees) { cue_.SetAimDirection(DirectionOfYaw(tutorialYaw_ + degrees)); }
+  // Online with autoplay: the computer plays this device's seat, starting at each online turn
+  // begin (turnBegins) while the match page has the controls on.
+  void AutoplayOnline(CallbackList<>& turnBegins);
   // The tutorial touched its power bar.
   std::function<void()> onSliderTouched;
 
@@ -81,7 +84,9 @@ class TableScene final : private IShotView {
   HandSprite hand_;
   GameManagerForAI aiMatch_;
   RayManagerForAI aiGuide_;
-  std::unique_ptr<AISeat> autoSeat_;
+  std::unique_ptr<IAIMatch> autoSeat_;
+  CallbackList<>* onlineTurns_ = nullptr;
+  CallbackList<>::Handle onlineTurnsHandle_ = 0;
   std::unique_ptr<IRandom> random_;
   std::unique_ptr<AIOpponent> computer_;
   std::unique_ptr<AIInput> autoplayer_;

@@ -79,6 +79,10 @@ class UIManager final : public IMatchingFeedback {
   // A match against the computer in the room roomId, the person as PlayerOne; false (with a toast)
   // when the room is unknown or the wallet does not cover its fee.
   bool StartComputerMatch(const PlayerInfo& local, const PlayerInfo& computer, int roomId);
+  // The match the matchmaking page found in room roomId, its fee paid there: against the computer
+  // when the match controller's AIEnabled is set (the person as PlayerOne), else against the
+  // person the connection met (it numbers the players).
+  void StartFoundMatch(const PlayerInfo& local, const PlayerInfo& opponent, int roomId);
   // Back to the menus: loading screen, 2 s, 1 s, then "UI" alone.
   void LoadHome();
   // Shows one single page (the first three hide every other single page).
