@@ -219,6 +219,14 @@ bool GameApp::StartOnline() {
   };
   play_ = std::make_unique<OnlinePlay>(*realtime_, settings, *GameManager::Instance(), screens_->Sequences(),
                                        [this] { return screens_->UI(); }, feeWallet_, identity);
+  // With autoplay the turns are reported, so a test can tell that both games played.
+  if (options_.autoplay)
+    play_->TurnBegins.Subscribe([this] {
+      const GameManager& gm = *GameManager::Instance();
+      std::printf("orvanel: online turn %d begins for player %d (this game plays %d)\n", ++onlineTurns_,
+                  static_cast<int>(gm.CurrentTurn()), static_cast<int>(gm.LocalPlayer()));
+      std::fflush(stdout);
+    });
   online_ = true;
   return true;
 }

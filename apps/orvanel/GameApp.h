@@ -97,6 +97,7 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   std::unique_ptr<OnlinePlay> play_;
   bool onlineRoomOpened_ = false;  // --online-room has been acted on
   double menusShownAt_ = -1.0;
+  int onlineTurns_ = 0;
 #ifdef ORVANEL_HAVE_PICTURE_DECODER
   SdlImageDecoder pictures_;
 #endif
