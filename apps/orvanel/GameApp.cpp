@@ -223,8 +223,9 @@ bool GameApp::StartOnline() {
   if (options_.autoplay)
     play_->TurnBegins.Subscribe([this] {
       const GameManager& gm = *GameManager::Instance();
-      std::printf("orvanel: online turn %d begins for player %d (this game plays %d)\n", ++onlineTurns_,
-                  static_cast<int>(gm.CurrentTurn()), static_cast<int>(gm.LocalPlayer()));
+      const unsigned long long digest = table_ ? table_->TableDigest() : 0;
+      std::printf("orvanel: online turn %d begins for player %d (this game plays %d), table %016llx\n", ++onlineTurns_,
+                  static_cast<int>(gm.CurrentTurn()), static_cast<int>(gm.LocalPlayer()), digest);
       std::fflush(stdout);
     });
   online_ = true;

@@ -1,6 +1,7 @@
 #include "apps/orvanel/TableScene.h"
 
 #include <algorithm>
+#include <bit>
 #include <ctime>
 #include <iterator>
 
@@ -128,6 +129,21 @@ TableScene::~TableScene() {
   autoplayer_.reset();
   gm_.reRack = {};
   GameInput::Reset();
+}
+
+uint64_t TableScene::TableDigest() const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint32_t v) {
+    for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xffu)) * 1099511628211ull;
+  };
+  for (const Ball& b : balls_.balls) {
+    mix(static_cast<uint32_t>(ToInt(b.id)));
+    mix(b.pocketed ? 1u : 0u);
+    if (b.pocketed) continue;
+    const Vector3 p = b.Position();
+    for (float f : {p.x, p.y, p.z}) mix(std::bit_cast<uint32_t>(f));
+  }
+  return h;
 }
 
 void TableScene::AutoplayOnline(CallbackList<>& turnBegins) {

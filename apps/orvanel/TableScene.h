@@ -51,6 +51,9 @@ class TableScene final : private IShotView {
   ForceSlider& Slider() { return slider_; }
   RayManager& Guide() { return guide_; }
   CueController& Cue() { return cue_; }
+  // A digest of where the balls rest (ids, pocketed, position bits): equal on two devices that
+  // hold the same table.
+  uint64_t TableDigest() const;
   // The tutorial's cue angle in degrees, 0 pointing at the blue ball.
   void SetTutorialCueAngle(float degrees) { cue_.SetAimDirection(DirectionOfYaw(tutorialYaw_ + degrees)); }
   // Online with autoplay: the computer plays this device's seat, starting at each online turn

@@ -3,8 +3,9 @@
 # orvanel-server started here and play a few shots of an online match.
 #   online_pair.sh GAME SERVER SEEDER SCRIPT_A SCRIPT_B MIN_TURNS [--keep DIR] -- [ARGS_A...] -- [ARGS_B...]
 # Each game runs its script (@OUT@ is its scratch folder) with --autoplay, so the computer's search
-# plays its seat; with autoplay every online turn begin is printed ("online turn N"), and each game
-# must have printed at least MIN_TURNS of them. --keep DIR keeps the screenshots (a_*.png, b_*.png).
+# plays its seat; with autoplay every online turn begin is printed ("online turn N ... table DIGEST"):
+# each game must have printed at least MIN_TURNS of them, and both the same digest at each turn
+# that both saw begin. --keep DIR keeps the screenshots (a_*.png, b_*.png).
 # Exits 77 (skipped) without Xvfb.
 set -uo pipefail
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -100,4 +101,19 @@ for seat in a b; do
     rc=1
   fi
 done
+# The same table on both devices at every turn begin both saw.
+digests() { sed -n 's/^orvanel: online turn \([0-9]*\) begins .*table \([0-9a-f]*\)$/\1 \2/p' "$1"; }
+common=$(join <(digests "$out/a/stdout.txt" | sort -k1,1) <(digests "$out/b/stdout.txt" | sort -k1,1))
+if [[ -z $common ]]; then
+  echo "the games saw no turn begin in common"
+  rc=1
+fi
+while read -r turn da db; do
+  [[ -z $turn ]] && continue
+  if [[ $da != "$db" ]]; then
+    echo "turn $turn began with different tables: $da and $db"
+    rc=1
+  fi
+done <<<"$common"
+[[ $rc -eq 0 ]] && echo "both games held the same table at $(wc -l <<<"$common") turn begins"
 exit $rc

@@ -63,10 +63,14 @@ void DrawMatchmakingPage(PageContext& ctx, MatchMakerController& mm) {
   float y = band.Bottom() + st.Pad();
   std::string status = v.statusText;
   if (status.empty() && v.phase == MatchMakerPhase::Searching) status = "Searching for a opponent";
-  if (v.phase == MatchMakerPhase::Found || v.phase == MatchMakerPhase::Stakes) status = "Opponent found";
+  const bool found = v.phase == MatchMakerPhase::Found || v.phase == MatchMakerPhase::Stakes ||
+                     v.phase == MatchMakerPhase::Countdown || v.phase == MatchMakerPhase::Started;
+  if (found) status = "Opponent found";
   if (!v.waitText.empty()) status = v.waitText;
   w.Label(w.Fit(status, col.w, Type::Heading), col.x + col.w * 0.5f, y, Type::Heading, Palette::Text, sdl::Align::Centre);
   y += w.LineHeight(Type::Heading) + st.Pad();
+  // On a tall screen the seats and what follows them sit a third of the way down the free space.
+  if (st.Portrait()) y += std::max(0.0f, (H - y - st.S(520)) / 3.0f);
 
   // The two seats and the pot between them.
   const float seatsH = std::min(st.S(300), (H - y) * 0.5f);
