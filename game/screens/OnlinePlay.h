@@ -20,7 +20,7 @@ struct OnlineIdentity {
   int32_t level = 1;
   std::string picture;
   std::string backendId;
-  OpponentLoginType loginType = OpponentLoginType::Guest;
+  LoginType loginType = LoginType::Guest;
 };
 
 // The online side of the menus and the match for one window: the connection controller and the

@@ -24,7 +24,7 @@ struct Side {
     play = std::make_unique<OnlinePlay>(
         *client, [this, name] { return RealtimeSettings{"loopback", "1.0", ticket, "id-" + name}; }, gm, scheduler,
         [] { return static_cast<UIManager*>(nullptr); }, wallet,
-        [name] { return OnlineIdentity{name, 4, "", "id-" + name, OpponentLoginType::Guest}; });
+        [name] { return OnlineIdentity{name, 4, "", "id-" + name, LoginType::Guest}; });
   }
   const MatchMakerView& View() { return play->MatchMaker().View(); }
 
