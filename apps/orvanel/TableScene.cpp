@@ -166,6 +166,23 @@ void TableScene::AutoplayOnline(CallbackList<>& turnBegins) {
   onlineTurnsHandle_ = turnBegins.Subscribe([this, raw] { raw->turnBegins.Raise(gm_.CurrentTurn()); });
 }
 
+void TableScene::AutoplayPocketCall() {
+  if (!onlineTurns_ || gm_.isGameover) return;
+  if (gm_.call8BallPot && gm_.CurrentTurn() == gm_.LocalPlayer()) {
+    const Vector3 eight = balls_[BallId::Ball8].Position();
+    size_t best = 0;
+    for (size_t i = 1; i < balls_.pockets.pockets.size(); ++i)
+      if ((balls_.pockets.pockets[i].hole - eight).Magnitude() < (balls_.pockets.pockets[best].hole - eight).Magnitude())
+        best = i;
+    stick_.selectedPocketMarker = static_cast<int>(best);
+    gm_.SetSelectedPocket(static_cast<int>(best));
+    autoPocketCalled_ = true;
+  } else if (autoPocketCalled_ && !GameInput::Inactive) {
+    autoPocketCalled_ = false;
+    static_cast<OnlineAutoSeat*>(autoSeat_.get())->turnBegins.Raise(gm_.CurrentTurn());
+  }
+}
+
 void TableScene::SetUpTutorialTable() {
   // The cue ball and the blue 2 only, lined up so that a straight stroke cuts the 2 into the far
   // corner pocket; the cue ball is not placed by hand.
@@ -255,6 +272,7 @@ void TableScene::Update(const IPointer& pointer, const sdl::TopDownCamera& camer
   }
   guide_.Update();
   if (computer_) computer_->Update();
+  AutoplayPocketCall();
   if (autoplayer_) {
     // The person breaks: the computer seated at PlayerOne takes the first turn once the match
     // page has started it.

@@ -69,6 +69,9 @@ class TableScene final : private IShotView {
   void SetLayout(float w, float h);
   void SetLayout(const sdl::TopDownCamera& camera);
   void SetUpTutorialTable();
+  // Online autoplay at the 8 in a room that calls the pocket: the pocket nearest the 8 is called,
+  // and the computer's turn starts when the match page turns the controls on again.
+  void AutoplayPocketCall();
   // Plays the sounds the table asked for since the last call.
   void PlayTableSounds();
 
@@ -90,6 +93,7 @@ class TableScene final : private IShotView {
   std::unique_ptr<IAIMatch> autoSeat_;
   CallbackList<>* onlineTurns_ = nullptr;
   CallbackList<>::Handle onlineTurnsHandle_ = 0;
+  bool autoPocketCalled_ = false;  // autoplay called the 8's pocket; its turn starts once the controls are on
   std::unique_ptr<IRandom> random_;
   std::unique_ptr<AIOpponent> computer_;
   std::unique_ptr<AIInput> autoplayer_;
