@@ -44,6 +44,12 @@ void OnlinePlay::MakeConnection() {
 }
 
 void OnlinePlay::Open(const Room& room, bool friendMode) {
+  // A connection that was told to disconnect (a cancelled search) ignores the service from then
+  // on: the page starts on a fresh one.
+  if (tandem_->masterDisconnect) {
+    client_.Service();
+    MakeConnection();
+  }
   const OnlineIdentity me = identity_();
   tandem_->settings = settings_();
   tandem_->localDetails = {me.name, me.loginType, me.picture, me.level, 0, me.backendId};

@@ -113,7 +113,7 @@ TEST_F(OnlinePlayTest, AnInvitedFriendJoinsTheRoomNamedForTheInviter) {
   ASSERT_TRUE(RunUntil([&] { return a.View().opponentName == "Bo" && b.View().opponentName == "Ann"; }, 10.0));
 }
 
-TEST_F(OnlinePlayTest, CancelClosesThePageAndLeavesTheServiceAndTheComputerStandsInAfterALongSearch) {
+TEST_F(OnlinePlayTest, CancelClosesThePageAndLeavesTheServiceAndASearchAfterItStillMeets) {
   a.play->OpenRoom(room, false);
   ASSERT_TRUE(RunUntil([&] { return a.client->IsConnected(); }, 2.0));
   a.play->MatchMaker().OnBtnCancel();
@@ -121,6 +121,13 @@ TEST_F(OnlinePlayTest, CancelClosesThePageAndLeavesTheServiceAndTheComputerStand
   RunUntil([] { return false; }, 0.5);
   EXPECT_FALSE(a.client->IsConnected());
   EXPECT_EQ(a.wallet.charges, 0);
+  a.play->OpenRoom(room, false);
+  RunUntil([] { return false; }, 1.0);
+  b.play->OpenRoom(room, false);
+  ASSERT_TRUE(RunUntil([&] { return a.View().opponentName == "Bo" && b.View().opponentName == "Ann"; }, 10.0));
+}
+
+TEST_F(OnlinePlayTest, TheComputerStandsInAfterALongSearchAlone) {
   // Alone for 23 seconds: a made-up guest at this player's level, and the fee of a computer match.
   a.play->OpenRoom(room, false);
   ASSERT_TRUE(RunUntil([&] { return !a.play->PageOpen(); }, 35.0));

@@ -16,9 +16,10 @@ namespace Palette = ui::Palette;
 namespace {
 
 // One seat: the picture, the name, the level and the stake still in front of the player. An empty
-// name is the seat still being searched for, drawn as a pulsing ring.
+// name is the seat still to be filled, drawn as a pulsing ring over waiting (the search's, with
+// dots that run) or the friend's name placeholder.
 void DrawSeat(Widgets& w, Rect r, const std::string& name, const std::string& level, const std::string& stake,
-              sdl::Rgba edge) {
+              sdl::Rgba edge, const std::string& waiting = "Searching") {
   const ui::Style& st = w.St();
   const float radius = std::min(r.w * 0.32f, st.S(64));
   const Vector2 c{r.x + r.w * 0.5f, r.y + radius + st.Gap()};
@@ -33,7 +34,8 @@ void DrawSeat(Widgets& w, Rect r, const std::string& name, const std::string& le
   }
   float y = c.y + radius + st.Gap();
   const int dots = static_cast<int>(w.Now() * 2.0f) % 4;
-  w.Label(name.empty() ? "Searching" + std::string(static_cast<size_t>(dots), '.') : w.Fit(name, r.w, Type::Heading),
+  const std::string empty = waiting == "Searching" ? waiting + std::string(static_cast<size_t>(dots), '.') : waiting;
+  w.Label(name.empty() ? empty : w.Fit(name, r.w, Type::Heading),
           c.x, y, Type::Heading, name.empty() ? Palette::TextDim : Palette::Text, sdl::Align::Centre);
   y += w.LineHeight(Type::Heading);
   if (!level.empty()) w.Label(level, c.x, y, Type::Small, Palette::Xp, sdl::Align::Centre);
@@ -77,8 +79,12 @@ void DrawMatchmakingPage(PageContext& ctx, MatchMakerController& mm) {
   const float seatW = col.w * 0.36f;
   DrawSeat(w, {col.x, y, seatW, seatsH}, v.playerName, v.playerLevel, v.playerStake, Palette::Primary);
   const bool searching = v.opponentName.empty();
+  const bool friendPhase = v.phase == MatchMakerPhase::ModeChoice || v.phase == MatchMakerPhase::Creating ||
+                           v.phase == MatchMakerPhase::WaitingForFriend || v.phase == MatchMakerPhase::CodeEntry ||
+                           v.phase == MatchMakerPhase::Connecting;
   DrawSeat(w, {col.Right() - seatW, y, seatW, seatsH}, v.opponentName, v.opponentLevel,
-           searching ? v.playerStake : v.opponentStake, searching ? Palette::TextDim : Palette::Warning);
+           searching ? v.playerStake : v.opponentStake, searching ? Palette::TextDim : Palette::Warning,
+           friendPhase ? "Your friend" : "Searching");
   const float mid = col.x + col.w * 0.5f;
   w.Label("VS", mid, y + st.S(40), Type::Title, Palette::Gold, sdl::Align::Centre);
   w.Label("Pot", mid, y + st.S(40) + w.LineHeight(Type::Title) + st.Gap(), Type::Small, Palette::TextDim, sdl::Align::Centre);
