@@ -100,9 +100,11 @@ void OnlinePlay::Update() {
     ui->Hud()->OnPotCalled();
     if (!gm_.AIEnabled && tandem_->InGame) tandem_->SendPotSelection(gm_.selectedPocket);
   }
-  // The rematch searches once the menus are back (the finished match's scene is gone).
-  if (rematch_ && rematchDue_ && ui && !ui->View().tableVisible && ui->View().menuPagesVisible &&
-      !ui->Overlay().View().loadingVisible) {
+  // The rematch searches once the menus are back (the finished match's scene is gone); without
+  // screens (a tool) at once.
+  const bool menusBack =
+      !ui || (!ui->View().tableVisible && ui->View().menuPagesVisible && !ui->Overlay().View().loadingVisible);
+  if (rematch_ && rematchDue_ && menusBack) {
     const RematchPlan plan = *rematch_;
     rematch_.reset();
     rematchDue_ = false;

@@ -6,11 +6,18 @@
 #include <memory>
 #include <string>
 
+#include "game/account/GameConfig.h"
+#include "game/audio/MusicCatalogue.h"
 #include "game/core/Scheduler.h"
+#include "game/platform/Files.h"
+#include "game/screens/GameScreens.h"
+#include "game/screens/UIManager.h"
 #include "game/match/GameManager.h"
 #include "game/screens/OnlinePlay.h"
 #include "host/headless/LoopbackRealtime.h"
+#include "host/crypto/OpenSslCrypto.h"
 #include "host/headless/ManualClock.h"
+#include "host/headless/MemorySettingsStore.h"
 #include "host/headless/OnlineDevice.h"
 
 namespace orv {
@@ -135,6 +142,74 @@ TEST_F(OnlinePlayTest, TheComputerStandsInAfterALongSearchAlone) {
   EXPECT_EQ(a.View().opponentName.substr(0, 5), "Guest");
   EXPECT_EQ(a.View().opponentLevel, "LV 4");
   EXPECT_EQ(a.wallet.entries, std::vector<std::string>{"London/100/standard/true"});
+}
+
+// The rematch on a device with screens: the menus come back first, then the search for the
+// finished match's room + "pg" starts on a fresh connection; the other device (no screens) at once.
+TEST(OnlinePlayRematch, WaitsForTheMenusThenBothMeetInThePlayAgainRoom) {
+  ScopedMemorySettingsStore settings;
+  settings.store.SetInt("com.vantorel.tutorialComplete", 1);
+  InstallOpenSslCrypto();  // the offline start reads the encrypted cue file
+  GameConfig::ResetInstance();
+  GameManager::ResetInstance();
+  LoopbackRealtimeHub hub;
+  ManualClock clock;
+  std::vector<MusicData> tracks;
+  std::string error;
+  ParseMusicCatalogue(ReadShippedTable("Music.json"), tracks, error);
+  auto screens = std::make_unique<GameScreens>(
+      clock, *GameManager::Instance(),
+      ShippedData{ReadShippedTable("RoomData.json"), ReadShippedTable("XPData.json"), ReadShippedTable("Inventory.json")},
+      tracks, [] { return 0.0; });
+  ASSERT_TRUE(screens->Start()) << screens->Boot().Error();
+  auto clientA = hub.NewClient();
+  DeviceWallet walletA;
+  auto owned = std::make_unique<OnlinePlay>(
+      *clientA, [] { return RealtimeSettings{"loopback", "1.0", "t-Ann", "id-Ann"}; }, *GameManager::Instance(),
+      screens->Sequences(), [&] { return screens->UI(); }, walletA,
+      [] { return OnlineIdentity{"Ann", 4, "", "id-Ann", LoginType::Guest}; });
+  OnlinePlay& a = *owned;
+  Side b(hub, clock, "Bo");
+  auto frame = [&] {
+    clock.Advance(0.05);
+    clock.SetDeltaTime(0.05f);
+    hub.AdvanceMs(50);
+    screens->Frame(0.05f, nullptr);
+    a.Update();
+    b.scheduler.Update();
+    b.play->Update();
+  };
+  auto runUntil = [&](const std::function<bool()>& done, double seconds) {
+    const double end = clock.Now() + seconds;
+    while (clock.Now() < end && !done()) frame();
+    return done();
+  };
+  ASSERT_TRUE(runUntil([&] { return screens->UI() && screens->UI()->View().menuPagesVisible; }, 10.0));
+  // The room list opened the page once, so the page knows its room.
+  const Room room = DefaultDeviceRoom();
+  a.OpenRoom(room, false);
+  a.MatchMaker().OnBtnCancel();
+  b.play->OpenRoom(room, false);
+  b.play->MatchMaker().OnBtnCancel();
+  frame();
+  a.LoadPlayAgainScene({"1roompg", true});
+  b.play->LoadPlayAgainScene({"1roompg", false});
+  frame();
+  EXPECT_FALSE(a.PageOpen()) << "the menus are still loading";
+  EXPECT_TRUE(b.play->PageOpen());
+  EXPECT_EQ(b.View().statusText, "Waiting for rematch");
+  ASSERT_TRUE(runUntil([&] { return a.PageOpen(); }, 10.0));
+  EXPECT_EQ(screens->UI()->View().singlePage, PageType::UserFindScreen);
+  EXPECT_EQ(a.Connection().request.kind, MatchRequest::Kind::Rematch);
+  ASSERT_TRUE(runUntil([&] { return a.MatchMaker().View().opponentName == "Bo" && b.View().opponentName == "Ann"; },
+                       20.0));
+  EXPECT_EQ(a.Connection().currentRoomId, "1roompg");
+  EXPECT_EQ(b.play->Connection().currentRoomId, "1roompg");
+  owned.reset();  // before the screens whose scheduler it runs on
+  b.play.reset();
+  screens.reset();
+  GameManager::ResetInstance();
+  GameConfig::ResetInstance();
 }
 
 }  // namespace
