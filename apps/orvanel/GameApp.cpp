@@ -259,12 +259,15 @@ void GameApp::OnSceneLoaded(const std::string& name) {
     computer.online = online.get();
     computer.pingUrl = pingUrl_;
   }
+  const bool againstPerson = play_ && name == Scenes::GAMEPLAY_MULTIPLAYER && gm.GameMode == GameModes::PlayOnline &&
+                             !gm.AIEnabled;
   table_ = std::make_unique<TableScene>(name, gm, cam.ScreenWidth(), cam.ScreenHeight(), options_.autoplay, this,
-                                        computer);
+                                        computer, againstPerson ? &play_->Connection() : nullptr);
   computerOnline_ = std::move(online);
   // Against a person the stroke component plays through the connection.
-  if (play_ && name == Scenes::GAMEPLAY_MULTIPLAYER && gm.GameMode == GameModes::PlayOnline && !gm.AIEnabled) {
+  if (againstPerson) {
     if (options_.autoplay) table_->AutoplayOnline(play_->TurnBegins);
+    table_->ConnectStick(play_->Connection().stick);
     play_->OnTableLoaded(table_->Cue());
   }
   table_->onSliderTouched = [this] {

@@ -58,7 +58,7 @@ class OnlineAutoSeat final : public IAIMatch {
 }  // namespace
 
 TableScene::TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay,
-                       IShotScreen* screen, const AIOpponent::Services& computer)
+                       IShotScreen* screen, const AIOpponent::Services& computer, IStickNetwork* stickNetwork)
     : gm_(gm),
       tutorial_(sceneName == Scenes::TUTORIAL),
       world_(TableLayout::Default(), gm, [] { return CurrentCueValues(); }, &GameInput::spin),
@@ -66,7 +66,7 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
       cue_(world_.cue),
       cueLookSource_(gm),
       cueProps_(CueLookCount(), cueLookSource_),
-      stick_(cue_.cueParent, balls_, gm, nullptr, Engine::clock, Engine::pointer, Engine::camera),
+      stick_(cue_.cueParent, balls_, gm, stickNetwork, Engine::clock, Engine::pointer, Engine::camera),
       slider_(screenW, screenH, tutorial_),
       sliderBounds_(ScreenRect{}),
       guideContext_(gm, [this] { return cue_.resetDue; }, [] { return CueStatsManager::Instance().CurrentCueAim(); }),
@@ -129,6 +129,24 @@ TableScene::~TableScene() {
   autoplayer_.reset();
   gm_.reRack = {};
   GameInput::Reset();
+}
+
+void TableScene::ConnectStick(StickHooks& hooks) {
+  hooks.aim = [this] { return std::pair<float, float>{YawOf(cue_.AimDirection()), stick_.StickOffset()}; };
+  hooks.moveStick = [this](float yaw, float depth) {
+    cue_.SetAimDirection(DirectionOfYaw(yaw));
+    stick_.stick.position.z = depth;
+    RayManager::ForceRecompute();
+  };
+  hooks.stopStick = [this] { stick_.stick.position.z = STICK_DEPTH_AT_HIT; };
+  hooks.cueBallPosition = [this] { return balls_.CueBall().ball.position; };
+  hooks.placeCueBall = [this](const Vector3& p) {
+    Ball& cue = balls_.CueBall();
+    cue.ball.position = cue.initialPositionBF = cue.lastInitialPositionBF = p;
+    cue_.cueParent.position = p;
+  };
+  hooks.enableCueStick = [this](bool shown) { stickVisible_ = shown; };
+  hooks.localCueMaterialId = [] { return CueStatsManager::Instance().CurrentCueMaterialId(); };
 }
 
 uint64_t TableScene::TableDigest() const {

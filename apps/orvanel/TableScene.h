@@ -10,6 +10,7 @@
 #include "game/core/Quaternion.h"
 #include "game/core/Random.h"
 #include "game/match/GameManager.h"
+#include "game/online/TandemConnection.h"
 #include "game/screens/HUDScreenController.h"
 #include "game/shot/CueController.h"
 #include "game/shot/ForceSlider.h"
@@ -31,8 +32,9 @@ class TableScene final : private IShotView {
   // screen hears of each stroke (may be null).
   // computer: the computer opponent's connectivity check and status line (its clock and seed are
   // the scene's own); used only in computer matches.
+  // stickNetwork: online against a person, where ball in hand is reported (may be null).
   TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay,
-             IShotScreen* screen, const AIOpponent::Services& computer = {});
+             IShotScreen* screen, const AIOpponent::Services& computer = {}, IStickNetwork* stickNetwork = nullptr);
   ~TableScene() override;
   TableScene(const TableScene&) = delete;
   TableScene& operator=(const TableScene&) = delete;
@@ -56,6 +58,9 @@ class TableScene final : private IShotView {
   uint64_t TableDigest() const;
   // The tutorial's cue angle in degrees, 0 pointing at the blue ball.
   void SetTutorialCueAngle(float degrees) { cue_.SetAimDirection(DirectionOfYaw(tutorialYaw_ + degrees)); }
+  // Online against a person: this table's cue and cue ball as the connection streams them, and
+  // the opponent's as it receives them.
+  void ConnectStick(StickHooks& hooks);
   // Online with autoplay: the computer plays this device's seat, starting at each online turn
   // begin (turnBegins) while the match page has the controls on.
   void AutoplayOnline(CallbackList<>& turnBegins);

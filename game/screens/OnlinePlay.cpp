@@ -125,6 +125,7 @@ void OnlinePlay::OnTableLoaded(CueController& cue) {
 
 void OnlinePlay::OnTableUnloaded() {
   tandem_->AttachCueController(nullptr);
+  tandem_->stick = {};  // the hooks reach into the table that goes
   // Back in the menus without a rematch: this match's connection is done with.
   if (!rematch_) {
     tandem_->Disconnect();

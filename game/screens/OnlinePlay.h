@@ -49,7 +49,8 @@ class OnlinePlay final : public ITandemScreens {
   // Per frame: the client's completions, the turn clock, the stake animation, a rematch due.
   void Update();
   // The online match's table scene is up (against a person): its stroke component joins the
-  // connection and the handshake that numbers the players starts.
+  // connection and the handshake that numbers the players starts. Before the table goes, its
+  // stroke component and the connection's stick hooks are let go.
   void OnTableLoaded(CueController& cue);
   void OnTableUnloaded();
   // Raised at every online turn begin (after the match page's turn display).
