@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "game/audio/AudioController.h"
 #include "game/match/GameManager.h"
 #include "game/screens/UIManager.h"
 
@@ -37,6 +38,7 @@ void OnlinePlay::MakeConnection() {
     tandem_->Disconnect();
     if (UIManager* ui = ui_()) ui->InitSinglePage(PageType::None);
   };
+  hooks.playSFX = [](int id) { AudioController::PlayUISFX(id); };
   hooks.invitationRoomReady = [this](const std::string& roomName) {
     if (invited_) invited_(roomName);
   };
