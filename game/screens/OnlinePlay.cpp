@@ -97,6 +97,10 @@ void OnlinePlay::Update() {
     StartMatch();
   }
   UIManager* ui = ui_();
+  if (displayDue_ && ui && ui->Hud()) {
+    ui->Hud()->OnGameStart(*displayDue_);
+    displayDue_.reset();
+  }
   // The 8's pocket was picked on the table: the shot controls come back and the opponent hears.
   if (ui && ui->Hud() && ui->Hud()->View().callPotTextVisible && !gm_.call8BallPot && gm_.selectedPocket > 0) {
     ui->Hud()->OnPotCalled();
@@ -121,6 +125,7 @@ void OnlinePlay::Update() {
 }
 
 void OnlinePlay::OnTableLoaded(CueController& cue) {
+  displayDue_.reset();
   tandem_->AttachCueController(&cue);
   tandem_->OnMatchSceneLoaded();
 }
@@ -142,7 +147,11 @@ void OnlinePlay::RaiseFeedback(MatchingStatus status) {
 
 void OnlinePlay::StartMatchDisplay(Players me) {
   UIManager* ui = ui_();
-  if (ui && ui->Hud()) ui->Hud()->OnGameStart(me);
+  // The master numbers the players as the scene loads, before the match page may exist.
+  if (ui && ui->Hud())
+    ui->Hud()->OnGameStart(me);
+  else
+    displayDue_ = me;
 }
 
 void OnlinePlay::BeginTurnDisplay(Players onTurn, Players) {

@@ -90,7 +90,8 @@ class OnlinePlay final : public ITandemScreens {
   std::optional<RematchPlan> rematch_;
   bool rematchDue_ = false;  // the menus are coming back for the rematch's search
   bool pageOpen_ = false;
-  bool startDue_ = false;    // the countdown ended: the match starts after this frame's callbacks
+  bool startDue_ = false;
+  std::optional<Players> displayDue_;  // the players were numbered before the match page existed    // the countdown ended: the match starts after this frame's callbacks
 };
 
 }  // namespace orv
