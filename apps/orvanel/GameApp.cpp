@@ -90,6 +90,7 @@ GameApp::GameApp(const Options& options) : options_(options) {
 
 GameApp::~GameApp() {
   GameConfig::Instance().OnTableSizeChanged.Unsubscribe(tableSizeHandle_);
+  if (play_) play_->DetachTable();  // the connection holds the table's stroke component
   table_.reset();
   computerOnline_.reset();
   play_.reset();

@@ -130,9 +130,13 @@ void OnlinePlay::OnTableLoaded(CueController& cue) {
   tandem_->OnMatchSceneLoaded();
 }
 
-void OnlinePlay::OnTableUnloaded() {
+void OnlinePlay::DetachTable() {
   tandem_->AttachCueController(nullptr);
   tandem_->stick = {};  // the hooks reach into the table that goes
+}
+
+void OnlinePlay::OnTableUnloaded() {
+  DetachTable();
   // Back in the menus without a rematch: this match's connection is done with.
   if (!rematch_) {
     tandem_->Disconnect();

@@ -53,6 +53,8 @@ class OnlinePlay final : public ITandemScreens {
   // stroke component and the connection's stick hooks are let go.
   void OnTableLoaded(CueController& cue);
   void OnTableUnloaded();
+  // Lets the table go without a fresh connection (the window closing).
+  void DetachTable();
   // Raised at every online turn begin (after the match page's turn display).
   CallbackList<> TurnBegins;
 

@@ -5,7 +5,7 @@
 # Each game runs its script (@OUT@ is its scratch folder) with --autoplay, so the computer's search
 # plays its seat; with autoplay every online turn begin is printed ("online turn N ... table DIGEST"):
 # each game must have printed at least MIN_TURNS of them, and both the same digest at each turn
-# that both saw begin. --keep DIR keeps the screenshots (a_*.png, b_*.png).
+# that both saw begin. --keep DIR keeps the screenshots (a_*.png, b_*.png) and each game's standard error.
 # Exits 77 (skipped) without Xvfb.
 set -uo pipefail
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -30,7 +30,10 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  if [[ -n $keep ]]; then mkdir -p "$keep" && cp -f "$out"/*.png "$keep"/ 2>/dev/null; fi
+  if [[ -n $keep ]]; then
+    mkdir -p "$keep" && cp -f "$out"/*.png "$keep"/ 2>/dev/null
+    for seat in a b; do cp -f "$out/$seat/stderr.txt" "$keep/${seat}_stderr.txt" 2>/dev/null; done
+  fi
   rm -rf "$out"
 }
 trap cleanup EXIT
