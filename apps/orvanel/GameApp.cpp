@@ -543,10 +543,6 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
     actions.openRoom = [this](const Room& room, bool friendMode) { play_->OpenRoom(room, friendMode); };
     actions.matchMaker = [this]() -> MatchMakerController* { return play_->PageOpen() ? &play_->MatchMaker() : nullptr; };
   }
-  actions.playComputer = [&ui](int roomId) {
-    const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
-    ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);
-  };
   DrawMenuPages(w, ui, menuState_, actions);
 }
 

@@ -11,8 +11,6 @@ namespace orv::app {
 // What the menu pages ask of the game window.
 struct MenuActions {
   std::function<void()> quit;
-  // A match against the computer in the room with this id.
-  std::function<void(int roomId)> playComputer;
   // Online: matchmaking for a room of the room list (friendMode: host or join with a code).
   std::function<void(const Room& room, bool friendMode)> openRoom;
   // The matchmaking page while it is up, else null.
