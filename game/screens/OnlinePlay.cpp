@@ -36,7 +36,11 @@ void OnlinePlay::MakeConnection() {
   hooks.goHome = [this] {
     pageOpen_ = false;
     tandem_->Disconnect();
-    if (UIManager* ui = ui_()) ui->InitSinglePage(PageType::None);
+    if (UIManager* ui = ui_()) {
+      ui->InitSinglePage(PageType::None);
+      // Why the page closed by itself (a wallet that no longer covers the fee) outlives it.
+      if (!matchMaker_->View().toast.empty()) ui->Overlay().Toast(matchMaker_->View().toast, 3.0f);
+    }
   };
   hooks.playSFX = [](int id) { AudioController::PlayUISFX(id); };
   hooks.invitationRoomReady = [this](const std::string& roomName) {
