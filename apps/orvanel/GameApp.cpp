@@ -19,6 +19,7 @@
 #include "apps/orvanel/pages/PageKit.h"
 #include "apps/orvanel/ui/ToolkitTheme.h"
 #include "game/account/GameConfig.h"
+#include "game/account/LoginTypes.h"
 #include "game/account/LocalConfig.h"
 #include "game/account/PersistentConstants.h"
 #include "game/account/PersistentManager.h"
@@ -94,9 +95,12 @@ GameApp::GameApp(const Options& options) : options_(options) {
 
 GameApp::~GameApp() {
   GameConfig::Instance().OnTableSizeChanged.Unsubscribe(tableSizeHandle_);
+  if (play_) play_->DetachTable();  // the connection holds the table's stroke component
   commerce_.reset();
   table_.reset();
   computerOnline_.reset();
+  play_.reset();
+  realtime_.reset();
   menuState_.social = {};
   friends_.reset();
   chat_.reset();
@@ -161,6 +165,17 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
     if (table_) table_->SetTutorialCueAngle(deg);
   };
   hooks.tutorial.showTableObjects = [this](bool show) { tableObjectsShown_ = show; };
+  // The online match's rematch and leaving go through its connection.
+  hooks.results.sendPlayAgain = [this] {
+    if (play_) play_->Connection().PlayAgainPressed();
+  };
+  hooks.results.sendPlayAgainAck = hooks.results.sendPlayAgain;
+  hooks.disconnectMultiplayer = [this] {
+    if (!play_) return;
+    TandemConnection& t = play_->Connection();
+    if (t.InGame) t.QuitFromPause();
+    else t.Disconnect();
+  };
 
   // The frame benchmark times a match in progress: a pass-and-play match unless one is asked for.
   if (options_.benchFrames > 0 && !options_.passAndPlay && !options_.vsComputer) {
@@ -223,6 +238,32 @@ bool GameApp::StartOnline() {
                                                  [] { return static_cast<int64_t>(std::time(nullptr)); });
   menuState_.social.chat = chat_.get();
   menuState_.social.friends = friends_.get();
+  // Online matches meet through the realtime service with the login's ticket.
+  realtime_ = std::make_unique<WsRealtimeClient>();
+  const std::string realtimeUrl = LocalConfig::RealtimeUrl();
+  if (realtimeUrl.empty()) Log().Error("No realtime address next to " + serverUrl + "; online matches cannot meet");
+  auto settings = [this, realtimeUrl] {
+    return RealtimeSettings{realtimeUrl, "1.0", backend_->Ticket(), SocialParameters::BackendId};
+  };
+  auto identity = [] {
+    OnlineIdentity me;
+    me.name = PersistentManager::GetString(PersistentConstants::Username, SocialParameters::PlayerName);
+    if (me.name.empty()) me.name = SocialParameters::PlayerName.empty() ? "Player1" : SocialParameters::PlayerName;
+    me.level = PlayerStatsManager::Instance().CurrentLevel();
+    me.backendId = SocialParameters::BackendId;
+    return me;
+  };
+  play_ = std::make_unique<OnlinePlay>(*realtime_, settings, *GameManager::Instance(), screens_->Sequences(),
+                                       [this] { return screens_->UI(); }, feeWallet_, identity);
+  // With autoplay the turns are reported, so a test can tell that both games played.
+  if (options_.autoplay)
+    play_->TurnBegins.Subscribe([this] {
+      const GameManager& gm = *GameManager::Instance();
+      const unsigned long long digest = table_ ? table_->TableDigest() : 0;
+      std::printf("orvanel: online turn %d begins for player %d (this game plays %d), table %016llx\n", ++onlineTurns_,
+                  static_cast<int>(gm.CurrentTurn()), static_cast<int>(gm.LocalPlayer()), digest);
+      std::fflush(stdout);
+    });
   online_ = true;
   return true;
 }
@@ -254,9 +295,17 @@ void GameApp::OnSceneLoaded(const std::string& name) {
     computer.online = online.get();
     computer.pingUrl = pingUrl_;
   }
+  const bool againstPerson = play_ && name == Scenes::GAMEPLAY_MULTIPLAYER && gm.GameMode == GameModes::PlayOnline &&
+                             !gm.AIEnabled;
   table_ = std::make_unique<TableScene>(name, gm, cam.ScreenWidth(), cam.ScreenHeight(), options_.autoplay, this,
-                                        computer);
+                                        computer, againstPerson ? &play_->Connection() : nullptr);
   computerOnline_ = std::move(online);
+  // Against a person the stroke component plays through the connection.
+  if (againstPerson) {
+    if (options_.autoplay) table_->AutoplayOnline(play_->TurnBegins);
+    table_->ConnectStick(play_->Connection().stick);
+    play_->OnTableLoaded(table_->Cue());
+  }
   table_->onSliderTouched = [this] {
     if (auto* ui = screens_->UI(); ui && ui->Tutorial()) ui->Tutorial()->OnPowerBarTouched();
   };
@@ -273,6 +322,7 @@ void GameApp::ResetNotificationQueue() {
 
 void GameApp::OnSceneUnloaded(const std::string& name) {
   if (!IsTableScene(name)) return;
+  if (play_) play_->OnTableUnloaded();
   table_.reset();
   computerOnline_.reset();
 }
@@ -302,6 +352,23 @@ void GameApp::StartFromCommandLine(UIManager& ui) {
       quit_ = 1;
     }
   }
+}
+
+void GameApp::OpenOnlineRoomFromCommandLine() {
+  UIManager* ui = screens_->UI();
+  if (!ui || screens_->Scenes().IsLoading() || !ui->View().menuPagesVisible || ui->Overlay().View().loadingVisible) return;
+  if (menusShownAt_ < 0.0) menusShownAt_ = loop_->Clock().Now();
+  if (loop_->Clock().Now() - menusShownAt_ < options_.onlineRoomAfter) return;
+  onlineRoomOpened_ = true;
+  const auto rooms = GameConfig::Instance().roomData;
+  const Room* room = rooms ? rooms->GetOnlineRoomDetails(options_.onlineRoom) : nullptr;
+  if (!play_ || !room) {
+    std::fprintf(stderr, "orvanel: --online-room %d: %s\n", options_.onlineRoom,
+                 play_ ? "no such room" : "the game is offline (no backend answers)");
+    quit_ = 1;
+    return;
+  }
+  play_->OpenRoom(*room, false);
 }
 
 bool GameApp::ShowingMenus() const {
@@ -356,6 +423,8 @@ void GameApp::Update() {
   if (table_) table_->Update(loop_->Pointer(), cam, ui ? ui->Hud() : nullptr, paused);
   screens_->Frame(loop_->Clock().DeltaTime(), &loop_->Pointer());
   commerce_->Frame(loop_->Clock().Now());
+  if (play_) play_->Update();
+  if (ui && options_.onlineRoom > 0 && !onlineRoomOpened_) OpenOnlineRoomFromCommandLine();
   // The benchmark breaks at full power as soon as the match page is up, so the frames it times
   // show balls in motion.
   if (options_.benchFrames > 0 && !benchBreakDone_ && table_ && ui && ui->Hud() && !screens_->Scenes().IsLoading()) {
@@ -562,6 +631,10 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
       if (UIManager* u = screens_ ? screens_->UI() : nullptr) u->Overlay().Toast(ok ? "Friend request sent" : "Friend request failed", 2.0f);
     });
   };
+  if (play_) {
+    actions.openRoom = [this](const Room& room, bool friendMode) { play_->OpenRoom(room, friendMode); };
+    actions.matchMaker = [this]() -> MatchMakerController* { return play_->PageOpen() ? &play_->MatchMaker() : nullptr; };
+  }
   DrawMenuPages(w, ui, menuState_, actions);
 }
 
@@ -621,6 +694,8 @@ void GameApp::DrawResults(UIManager& ui) {
   // The rewarded video that raises the prize; the advertisement then plays over the page.
   if (v.adOfferVisible && sdl::ui::Button(v.adMultiplierText + " Watch a video##adoffer", 260, 48)) res.BtnIncreaseCoinsPressed();
   ImGui::Spacing();
+  if (v.rematchVisible && v.rematchInteractable && sdl::ui::Button("Rematch##again", 200, 48)) res.BtnPlayAgain();
+  if (v.rematchVisible) ImGui::SameLine();
   if (v.continueVisible && sdl::ui::Button("Continue##home", 200, 48)) res.BtnLoadHome();
   ImGui::End();
 }

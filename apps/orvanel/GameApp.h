@@ -13,6 +13,7 @@
 #include "game/online/ComputerMatchOnline.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/SettingsController.h"
+#include "game/screens/OnlinePlay.h"
 #include "game/account/VantorelRequest.h"
 #include "host/net/CurlHttpClient.h"
 #include "host/net/HttpBackendClient.h"
@@ -20,6 +21,7 @@
 #include "host/net/WsChatClient.h"
 #include "game/social/ChatComponent.h"
 #include "game/social/FriendsController.h"
+#include "host/net/WsRealtimeClient.h"
 #ifdef ORVANEL_HAVE_PICTURE_DECODER
 #include "host/image/SdlImageDecoder.h"
 #endif
@@ -66,6 +68,8 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   void FollowGraphicsSetting();
   void OnSceneUnloaded(const std::string& name);
   void StartFromCommandLine(UIManager& ui);
+  // --online-room: the room's search opens once the menus have shown for the asked time.
+  void OpenOnlineRoomFromCommandLine();
   // A backend answers at the configured address and no match was asked for on the command line:
   // the HTTP clients go in as the login manager's service and the start-up runs online.
   bool StartOnline();
@@ -97,6 +101,14 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   std::unique_ptr<ChatComponent> chat_;
   std::unique_ptr<FriendsController> friends_;
   bool chatStarted_ = false;
+  // Online matches: the realtime client, the wallet the entry fee is taken from, and the
+  // connection with the matchmaking page (made with the backend, dropped before the screens).
+  std::unique_ptr<WsRealtimeClient> realtime_;
+  ProcessEntryFeeWallet feeWallet_;
+  std::unique_ptr<OnlinePlay> play_;
+  bool onlineRoomOpened_ = false;  // --online-room has been acted on
+  double menusShownAt_ = -1.0;
+  int onlineTurns_ = 0;
 #ifdef ORVANEL_HAVE_PICTURE_DECODER
   SdlImageDecoder pictures_;
 #endif

@@ -33,6 +33,12 @@ void DrawMenuPages(Widgets& w, UIManager& ui, MenuState& state, const MenuAction
     const int to = pagerPage - s;
     if (to >= 0 && to < MenuPages::COUNT) next = to;
   }
+  // The matchmaking page, while it is up, takes the whole screen.
+  if (MatchMakerController* mm = actions.matchMaker ? actions.matchMaker() : nullptr) {
+    w.SetBlocked(false);
+    DrawMatchmakingPage(c, *mm);
+    return;
+  }
   w.SetBlocked(covered);
   if (state.lockedPage >= 0)
     DrawPlaceholderPage(c, page, true);

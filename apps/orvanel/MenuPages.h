@@ -7,7 +7,9 @@
 #include "apps/orvanel/pages/SocialPanels.h"
 #include "apps/orvanel/pages/StorePage.h"
 #include "apps/orvanel/pages/DataPagesState.h"
+#include "apps/orvanel/pages/MatchmakingPage.h"
 #include "apps/orvanel/ui/Widgets.h"
+#include "game/online/MatchMakerController.h"
 #include "game/screens/UIManager.h"
 
 namespace orv {
@@ -30,6 +32,10 @@ struct MenuActions {
   InAppPurchaseManager* store = nullptr;  // the store page's purchases; nullptr offline
   // A leaderboard row's friend-request button; the button shows only while this is set.
   std::function<void(const std::string& playerId)> sendFriendRequest;
+  // Online: matchmaking for a room of the room list (friendMode: host or join with a code).
+  std::function<void(const Room& room, bool friendMode)> openRoom;
+  // The matchmaking page while it is up, else null.
+  std::function<MatchMakerController*()> matchMaker;
 };
 
 // What the menu pages remember between frames.
@@ -42,6 +48,7 @@ struct MenuState {
   SocialMenuState social;
   StorePageState store;
   DataPagesState dataPages;  // events, leaderboards, news
+  MatchmakingPageState matchmaking;
 };
 
 // The main menu on the whole screen: the profile bar (picture, name, "LV" badge, league,

@@ -28,6 +28,8 @@ std::string UsageText() {
          "  --bench-frames N          time N frames of a match and print the figures\n"
          "  --bench-sync              with --bench-frames: finish each drawing phase before timing\n"
          "                            the next, so the phases' figures include the rendering\n"
+         "  --online-room ID          online: search for an opponent in room ID as its card's Play does\n"
+         "  --online-after S          with --online-room: once the menus have shown for S seconds\n"
          "  --size WxH                window size in pixels (default 1280x720)\n";
 }
 
@@ -68,6 +70,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.benchFrames = static_cast<int>(n);
     } else if (a == "--bench-sync") {
       o.benchSync = true;
+    } else if (a == "--online-room") {
+      const double n = Number(a, value("a room id"));
+      if (n < 1 || n > 1e6 || n != std::floor(n)) throw UsageError("--online-room needs a room id, a whole number from 1");
+      o.onlineRoom = static_cast<int>(n);
+    } else if (a == "--online-after") {
+      o.onlineRoomAfter = Number(a, value("seconds"));
+      if (o.onlineRoomAfter < 0 || o.onlineRoomAfter > 3600) throw UsageError("--online-after must lie between 0 and 3600");
     } else if (a == "--size") {
       const std::string& s = value("WIDTHxHEIGHT");
       const size_t x = s.find('x');
@@ -82,6 +91,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.vsComputer && o.passAndPlay) throw UsageError("--vs-computer and --pass-and-play cannot be combined");
+  if (o.onlineRoom > 0 && (o.vsComputer || o.passAndPlay))
+    throw UsageError("--online-room cannot be combined with --vs-computer or --pass-and-play");
+  if (o.onlineRoomAfter > 0 && o.onlineRoom == 0) throw UsageError("--online-after needs --online-room");
   if (o.benchSync && o.benchFrames == 0) throw UsageError("--bench-sync needs --bench-frames");
   return o;
 }

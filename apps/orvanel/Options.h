@@ -17,6 +17,8 @@ struct Options {
   std::string scriptPath;       // --script FILE
   int benchFrames = 0;          // --bench-frames N
   bool benchSync = false;       // --bench-sync: the benchmark times each drawing phase's rendering
+  int onlineRoom = 0;           // --online-room ID: search for an opponent in room ID from the menus
+  double onlineRoomAfter = 0.0; // --online-after S: ... once the menus have shown for S seconds
   int width = 1280, height = 720;  // --size WxH
   bool help = false;
 };

@@ -1,6 +1,7 @@
 #include "apps/orvanel/TableScene.h"
 
 #include <algorithm>
+#include <bit>
 #include <ctime>
 #include <iterator>
 
@@ -36,10 +37,28 @@ int CueLookCount() {
   for (const Cue& c : CueStatsManager::Instance().localCues.Cues) count = std::max(count, c.materialId + 1);
   return count;
 }
+// This device's seat in an online match as the computer sees it: its turn (reported as PlayerTwo,
+// the computer's own) is this device's turn once the match page has turned the controls on.
+class OnlineAutoSeat final : public IAIMatch {
+ public:
+  explicit OnlineAutoSeat(GameManager& gm) : gm_(gm) {}
+  Players CurrentTurn() const override {
+    const bool mine = !GameInput::Inactive && !gm_.isGameover && gm_.CurrentTurn() == gm_.LocalPlayer();
+    return mine ? Players::PlayerTwo : Players::PlayerOne;
+  }
+  bool isValidBall(BallId ball) const override { return gm_.isValidBall(ball); }
+  bool IsGameOver() const override { return gm_.isGameover; }
+  CallbackList<Players>& OnTurnEndAction() override { return turnBegins; }
+  CallbackList<Players> turnBegins;
+
+ private:
+  GameManager& gm_;
+};
+
 }  // namespace
 
 TableScene::TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay,
-                       IShotScreen* screen, const AIOpponent::Services& computer)
+                       IShotScreen* screen, const AIOpponent::Services& computer, IStickNetwork* stickNetwork)
     : gm_(gm),
       tutorial_(sceneName == Scenes::TUTORIAL),
       world_(TableLayout::Default(), gm, [] { return CurrentCueValues(); }, &GameInput::spin),
@@ -47,7 +66,7 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
       cue_(world_.cue),
       cueLookSource_(gm),
       cueProps_(CueLookCount(), cueLookSource_),
-      stick_(cue_.cueParent, balls_, gm, nullptr, Engine::clock, Engine::pointer, Engine::camera),
+      stick_(cue_.cueParent, balls_, gm, stickNetwork, Engine::clock, Engine::pointer, Engine::camera),
       slider_(screenW, screenH, tutorial_),
       sliderBounds_(ScreenRect{}),
       guideContext_(gm, [this] { return cue_.resetDue; }, [] { return CueStatsManager::Instance().CurrentCueAim(); }),
@@ -105,10 +124,81 @@ TableScene::TableScene(const std::string& sceneName, GameManager& gm, float scre
 }
 
 TableScene::~TableScene() {
+  if (onlineTurns_) onlineTurns_->Unsubscribe(onlineTurnsHandle_);
   computer_.reset();
   autoplayer_.reset();
   gm_.reRack = {};
   GameInput::Reset();
+}
+
+void TableScene::ConnectStick(StickHooks& hooks) {
+  hooks.aim = [this] { return std::pair<float, float>{YawOf(cue_.AimDirection()), stick_.StickOffset()}; };
+  hooks.moveStick = [this](float yaw, float depth) {
+    cue_.SetAimDirection(DirectionOfYaw(yaw));
+    stick_.stick.position.z = depth;
+    RayManager::ForceRecompute();
+  };
+  hooks.stopStick = [this] { stick_.stick.position.z = STICK_DEPTH_AT_HIT; };
+  hooks.cueBallPosition = [this] { return balls_.CueBall().ball.position; };
+  hooks.placeCueBall = [this](const Vector3& p) {
+    Ball& cue = balls_.CueBall();
+    cue.ball.position = cue.initialPositionBF = cue.lastInitialPositionBF = p;
+    cue_.cueParent.position = p;
+  };
+  hooks.enableCueStick = [this](bool shown) { stickVisible_ = shown; };
+  hooks.localCueMaterialId = [] { return CueStatsManager::Instance().CurrentCueMaterialId(); };
+}
+
+uint64_t TableScene::TableDigest() const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint32_t v) {
+    for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xffu)) * 1099511628211ull;
+  };
+  for (const Ball& b : balls_.balls) {
+    mix(static_cast<uint32_t>(ToInt(b.id)));
+    mix(b.pocketed ? 1u : 0u);
+    if (b.pocketed) continue;
+    const Vector3 p = b.Position();
+    for (float f : {p.x, p.y, p.z}) mix(std::bit_cast<uint32_t>(f));
+  }
+  return h;
+}
+
+void TableScene::AutoplayOnline(CallbackList<>& turnBegins) {
+  if (!autoplayer_ || onlineTurns_) return;
+  autoplayStarted_ = true;  // the online turn begins start it, not the scene's first frame
+  auto seat = std::make_unique<OnlineAutoSeat>(gm_);
+  OnlineAutoSeat* raw = seat.get();
+  AIInputDeps deps;
+  deps.balls = &balls_.balls;
+  deps.cueParent = &cue_.cueParent;
+  deps.passage = TableLayout::Default().PocketTargets();
+  deps.rayManager = &aiGuide_;
+  deps.clock = Engine::clock;
+  deps.random = random_.get();
+  deps.match = raw;
+  autoplayer_.reset();
+  autoSeat_ = std::move(seat);
+  autoplayer_ = std::make_unique<AIInput>(deps);
+  onlineTurns_ = &turnBegins;
+  onlineTurnsHandle_ = turnBegins.Subscribe([this, raw] { raw->turnBegins.Raise(gm_.CurrentTurn()); });
+}
+
+void TableScene::AutoplayPocketCall() {
+  if (!onlineTurns_ || gm_.isGameover) return;
+  if (gm_.call8BallPot && gm_.CurrentTurn() == gm_.LocalPlayer()) {
+    const Vector3 eight = balls_[BallId::Ball8].Position();
+    size_t best = 0;
+    for (size_t i = 1; i < balls_.pockets.pockets.size(); ++i)
+      if ((balls_.pockets.pockets[i].hole - eight).Magnitude() < (balls_.pockets.pockets[best].hole - eight).Magnitude())
+        best = i;
+    stick_.selectedPocketMarker = static_cast<int>(best);
+    gm_.SetSelectedPocket(static_cast<int>(best));
+    autoPocketCalled_ = true;
+  } else if (autoPocketCalled_ && !GameInput::Inactive) {
+    autoPocketCalled_ = false;
+    static_cast<OnlineAutoSeat*>(autoSeat_.get())->turnBegins.Raise(gm_.CurrentTurn());
+  }
 }
 
 void TableScene::SetUpTutorialTable() {
@@ -200,6 +290,7 @@ void TableScene::Update(const IPointer& pointer, const sdl::TopDownCamera& camer
   }
   guide_.Update();
   if (computer_) computer_->Update();
+  AutoplayPocketCall();
   if (autoplayer_) {
     // The person breaks: the computer seated at PlayerOne takes the first turn once the match
     // page has started it.

@@ -10,6 +10,7 @@
 #include "game/core/Quaternion.h"
 #include "game/core/Random.h"
 #include "game/match/GameManager.h"
+#include "game/online/TandemConnection.h"
 #include "game/screens/HUDScreenController.h"
 #include "game/shot/CueController.h"
 #include "game/shot/ForceSlider.h"
@@ -31,8 +32,9 @@ class TableScene final : private IShotView {
   // screen hears of each stroke (may be null).
   // computer: the computer opponent's connectivity check and status line (its clock and seed are
   // the scene's own); used only in computer matches.
+  // stickNetwork: online against a person, where ball in hand is reported (may be null).
   TableScene(const std::string& sceneName, GameManager& gm, float screenW, float screenH, bool autoplay,
-             IShotScreen* screen, const AIOpponent::Services& computer = {});
+             IShotScreen* screen, const AIOpponent::Services& computer = {}, IStickNetwork* stickNetwork = nullptr);
   ~TableScene() override;
   TableScene(const TableScene&) = delete;
   TableScene& operator=(const TableScene&) = delete;
@@ -51,8 +53,17 @@ class TableScene final : private IShotView {
   ForceSlider& Slider() { return slider_; }
   RayManager& Guide() { return guide_; }
   CueController& Cue() { return cue_; }
+  // A digest of where the balls rest (ids, pocketed, position bits): equal on two devices that
+  // hold the same table.
+  uint64_t TableDigest() const;
   // The tutorial's cue angle in degrees, 0 pointing at the blue ball.
   void SetTutorialCueAngle(float degrees) { cue_.SetAimDirection(DirectionOfYaw(tutorialYaw_ + degrees)); }
+  // Online against a person: this table's cue and cue ball as the connection streams them, and
+  // the opponent's as it receives them.
+  void ConnectStick(StickHooks& hooks);
+  // Online with autoplay: the computer plays this device's seat, starting at each online turn
+  // begin (turnBegins) while the match page has the controls on.
+  void AutoplayOnline(CallbackList<>& turnBegins);
   // The tutorial touched its power bar.
   std::function<void()> onSliderTouched;
 
@@ -63,6 +74,9 @@ class TableScene final : private IShotView {
   void SetLayout(float w, float h);
   void SetLayout(const sdl::TopDownCamera& camera);
   void SetUpTutorialTable();
+  // Online autoplay at the 8 in a room that calls the pocket: the pocket nearest the 8 is called,
+  // and the computer's turn starts when the match page turns the controls on again.
+  void AutoplayPocketCall();
   // Plays the sounds the table asked for since the last call.
   void PlayTableSounds();
 
@@ -81,7 +95,10 @@ class TableScene final : private IShotView {
   HandSprite hand_;
   GameManagerForAI aiMatch_;
   RayManagerForAI aiGuide_;
-  std::unique_ptr<AISeat> autoSeat_;
+  std::unique_ptr<IAIMatch> autoSeat_;
+  CallbackList<>* onlineTurns_ = nullptr;
+  CallbackList<>::Handle onlineTurnsHandle_ = 0;
+  bool autoPocketCalled_ = false;  // autoplay called the 8's pocket; its turn starts once the controls are on
   std::unique_ptr<IRandom> random_;
   std::unique_ptr<AIOpponent> computer_;
   std::unique_ptr<AIInput> autoplayer_;

@@ -1,6 +1,8 @@
 #include "game/account/LocalConfig.h"
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <charconv>
 #include <optional>
 
 #include "game/account/EncryptionHelper.h"
@@ -105,5 +107,32 @@ std::string AddressField(const char* field, const std::string& fallback, const c
 std::string LocalConfig::PingUrl() { return AddressField(PING_URL_FIELD, DEFAULT_PING_URL, "connectivity check address"); }
 std::string LocalConfig::ServerUrl() { return AddressField(SERVER_URL_FIELD, DEFAULT_SERVER_URL, "server address"); }
 std::string LocalConfig::SocialUrl() { return AddressField(SOCIAL_URL_FIELD, ServerUrl(), "social-login address"); }
+
+std::string LocalConfig::RealtimeUrlNextTo(std::string_view serverUrl) {
+  if (!StartsWithNoCase(serverUrl, "http://")) return {};
+  std::string_view rest = serverUrl.substr(7);
+  if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+  const size_t colon = rest.rfind(':');
+  if (colon == std::string_view::npos || colon == 0 || rest.find('/') != std::string_view::npos) return {};
+  const std::string_view port = rest.substr(colon + 1);
+  int p = 0;
+  const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), p);
+  if (ec != std::errc() || end != port.data() + port.size() || p < 1 || p >= 65535) return {};
+  return "ws://" + std::string(rest.substr(0, colon)) + ":" + std::to_string(p + 1);
+}
+
+std::string LocalConfig::RealtimeUrl() {
+  const std::string fallback = RealtimeUrlNextTo(ServerUrl());
+  const std::string note = "using the realtime address next to the server, " + fallback;
+  const auto value = ReadField(REALTIME_URL_FIELD, note);
+  if (!value) return fallback;
+  const std::string url = value->is_string() ? value->get<std::string>() : std::string();
+  if (!StartsWithNoCase(url, "ws://") || url.size() <= 5 ||
+      std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; })) {
+    Log().Error(WHERE + REALTIME_URL_FIELD + " is not a ws:// address with a host; " + note);
+    return fallback;
+  }
+  return url;
+}
 
 }  // namespace orv

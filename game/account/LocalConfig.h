@@ -19,6 +19,8 @@ inline constexpr const char* DEFAULT_SERVER_URL = "http://127.0.0.1:8080";
 //   serverUrl        http:// or https:// address of the game's backend (default DEFAULT_SERVER_URL).
 //   socialUrl        http:// or https:// address of the social-login service (default serverUrl,
 //                    whose identity provider stands in for one).
+//   realtimeUrl      ws:// address of the realtime service (default: serverUrl's host on the
+//                    port after serverUrl's, where orvanel-server runs it unless told otherwise).
 class LocalConfig {
  public:
   static constexpr const char* FILE_NAME = "config.json";
@@ -27,6 +29,7 @@ class LocalConfig {
   static constexpr const char* PING_URL_FIELD = "pingUrl";
   static constexpr const char* SERVER_URL_FIELD = "serverUrl";
   static constexpr const char* SOCIAL_URL_FIELD = "socialUrl";
+  static constexpr const char* REALTIME_URL_FIELD = "realtimeUrl";
 
   // The cue file password from the configuration file, or the default.
   static std::string CueFilePassword();
@@ -36,6 +39,10 @@ class LocalConfig {
   static std::string ServerUrl();
   // The social-login service's address from the configuration file, or the backend's.
   static std::string SocialUrl();
+  // The realtime service's address from the configuration file, or the one next to the backend.
+  static std::string RealtimeUrl();
+  // "ws://HOST:PORT+1" for "http://HOST:PORT[/]"; empty when serverUrl has no such form.
+  static std::string RealtimeUrlNextTo(std::string_view serverUrl);
 
   // Whether url is an address the connectivity check can use: http:// or https:// (any case)
   // followed by a host, with no spaces or control characters.

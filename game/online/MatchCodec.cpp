@@ -213,7 +213,7 @@ std::optional<OpponentDetails> DeserializeOpponentData(std::span<const uint8_t> 
   OpponentDetails d;
   const int32_t login = in.I32();
   if (login < 0 || login > 2) return Reject<OpponentDetails>(kRecord, "login type " + std::to_string(login) + " unknown", why);
-  d.loginType = static_cast<OpponentLoginType>(login);
+  d.loginType = static_cast<LoginType>(login);
   d.level = in.I32();
   if (d.level < 0 || d.level > OPPONENT_LEVEL_MAX)
     return Reject<OpponentDetails>(kRecord, "level " + std::to_string(d.level) + " out of range", why);

@@ -182,7 +182,7 @@ void MatchMakerController::StopFallback() {
 void MatchMakerController::StandInComputer() {
   OpponentDetails guest;
   guest.name = MakeGuestName(random_);
-  guest.loginType = OpponentLoginType::Guest;
+  guest.loginType = LoginType::Guest;
   guest.level = player.level;
   guest.photoId = "UI/Avatar/avatar-0";
   tandem_.TurnManager().opponentDetails = guest;
@@ -349,7 +349,7 @@ void MatchMakerController::OnOpponentDetailsFetched(const OpponentDetails& detai
   opponent_ = details;
   view_.opponentName = details.name;
   view_.opponentLevel = Level(details.level);
-  view_.opponentPicture = details.loginType == OpponentLoginType::Socialnet
+  view_.opponentPicture = details.loginType == LoginType::Socialnet
                               ? config_.socialGraphAddress + details.photoId + "/picture?type=normal"
                               : details.photoId;
   view_.phase = MatchMakerPhase::Found;

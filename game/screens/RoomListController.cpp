@@ -20,6 +20,7 @@ void RoomListController::Refresh(int32_t balance) {
     c.namePicture = r.RoomNameForeground;
     c.callThePocket = r.pot8Ball;
     c.fullBid = r.costDetails.isFullBid;
+    c.requiredLevel = r.RequiredLevel;
     c.card = RoomCardFor(r, balance);
     view_.cards.push_back(std::move(c));
   }

@@ -16,6 +16,7 @@ struct RoomCardView {
   std::string name, color, background, namePicture;
   bool callThePocket = false;  // the 8 ball's pocket is called; the computer never stands in
   bool fullBid = false;
+  int32_t requiredLevel = 1;   // the card is locked below this level
   RoomCard card;               // fee, prize and their texts for the current balance
 };
 

@@ -172,6 +172,20 @@ void UIManager::StartTournament(int roomId) {
     gm_.isTournament = false;
 }
 
+void UIManager::StartFoundMatch(const PlayerInfo& local, const PlayerInfo& opponent, int roomId) {
+  gm_.GameMode = GameModes::PlayOnline;
+  gm_.currenRoomId = roomId;
+  local_ = local;
+  opponent_ = opponent;
+  gm_.playerSource.localName = [name = local.name] { return name; };
+  if (gm_.AIEnabled) {
+    gm_.playerSource.localPlayer = [] { return Players::PlayerOne; };
+    gm_.playerSource.opponentName = [name = opponent.name] { return name; };
+  }
+  view_.modeButtonsVisible = false;
+  StartMultiplayerGame(local.name, opponent.name);
+}
+
 void UIManager::LoadGamePlayScene(const std::string& sceneName) {
   view_.menuRendersVisible = false;
   view_.modeButtonsVisible = false;

@@ -85,6 +85,10 @@ class UIManager final : public IMatchingFeedback {
   // An event match (the match controller flagged already) in room roomId: matchmaking opens; without
   // a matchmaking page the computer stands in at once, with no fee.
   void StartTournament(int roomId);
+  // The match the matchmaking page found in room roomId, its fee paid there: against the computer
+  // when the match controller's AIEnabled is set (the person as PlayerOne), else against the
+  // person the connection met (it numbers the players).
+  void StartFoundMatch(const PlayerInfo& local, const PlayerInfo& opponent, int roomId);
   // Back to the menus: loading screen, 2 s, 1 s, then "UI" alone.
   void LoadHome();
   // Shows one single page (the first three hide every other single page).

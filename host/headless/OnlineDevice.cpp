@@ -96,7 +96,7 @@ void OnlineDevice::MakeMenus() {
   tandem_.reset();  // its destructor clears the client's listener
   tandem_ = std::make_unique<TandemConnection>(*client_, gm_, scheduler_, *this);
   tandem_->settings = settings_;
-  tandem_->localDetails = {name_, OpponentLoginType::Guest, "UI/Avatar/avatar-default", level, 0, "id-" + name_};
+  tandem_->localDetails = {name_, LoginType::Guest, "UI/Avatar/avatar-default", level, 0, "id-" + name_};
   tandem_->stick.localCueMaterialId = [] { return 1; };
   MatchMakerHooks hooks;
   hooks.startMatch = [this](const std::string& me, const std::string& opponent) {

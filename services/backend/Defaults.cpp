@@ -49,7 +49,7 @@ void loadDefaults(Store& store, const DefaultSources& from, std::int64_t now) {
   }
   const std::pair<const char*, std::string> title[] = {
       {"Version", ORVANEL_GAME_VERSION}, {"CueStickFileVersion", cueVersion}, {"CrossRoomMatch", "0"},
-      {"DisableAI", "0"},                {"DisableAIOnLevel", "0"},          {"DisableChorus", "0"}};
+      {"DisableAI", "0"},                {"DisableAIOnLevel", "100"},        {"DisableChorus", "0"}};
   for (const auto& [k, v] : title) store.setTitleData({k, v, "public"}, now);
   const nlohmann::json body = {{"validDays", 14},
                                {"expiryDate", "2099-12-31T00:00:00Z"},

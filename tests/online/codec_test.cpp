@@ -79,7 +79,7 @@ TEST(MatchCodec, OpponentDetailsMeasuresTextsInUtf8Bytes) {
   Bytes empty;
   EXPECT_EQ(SerializeOpponentData(empty, OpponentDetails{}), 14);
 
-  OpponentDetails d{"Zoë Ørsted", OpponentLoginType::Socialnet, "1234567", 42, 9, "B0B1"};
+  OpponentDetails d{"Zoë Ørsted", LoginType::Socialnet, "1234567", 42, 9, "B0B1"};
   Bytes b;
   EXPECT_EQ(SerializeOpponentData(b, d), 14 + 12 + 7 + 4);
   EXPECT_EQ((Bytes{b.begin(), b.begin() + 14}), (Bytes{0, 12, 0, 7, 0, 4, 0, 0, 0, 2, 0, 0, 0, 42}));
@@ -213,7 +213,7 @@ TEST(MatchCodec, MutatedPayloadsDecodeOrAreRejected) {
   QuietLog log;
   const std::pair<uint8_t, Bytes> seeds[] = {
       {8, EncodeEventContent(SixteenBalls())},
-      {1, EncodeEventContent(OpponentDetails{"Ann", OpponentLoginType::Guest, "UI/Avatar/avatar-3", 7, 0, "A1"})},
+      {1, EncodeEventContent(OpponentDetails{"Ann", LoginType::Guest, "UI/Avatar/avatar-3", 7, 0, "A1"})},
       {7, EncodeEventContent(CueHitInfo{{1.0f, 0.0f, 0.5f}, {0.0f, 0.0286f, -0.7f}, {0.1f, 0.2f}, 3.5f, 1.0f})},
       {21, EncodeEventContent(int32_t{4})},
   };

@@ -84,3 +84,30 @@ TEST_F(LocalConfigTest, OneBadFieldDoesNotSpoilTheOther) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(LocalConfigTest, RealtimeAddressIsConfiguredOrTheOneNextToTheServer) {
+  // Where orvanel-server runs the realtime service unless told otherwise: the next port.
+  const std::pair<const char*, const char*> next[] = {
+      {"http://127.0.0.1:8080", "ws://127.0.0.1:8081"}, {"HTTP://game.example:9000/", "ws://game.example:9001"},
+      {"http://127.0.0.1", ""}, {"http://127.0.0.1:65535", ""}, {"http://127.0.0.1:80/api", ""},
+      {"https://127.0.0.1:8080", ""}, {"http://127.0.0.1:8x", ""}};
+  for (auto [server, ws] : next) EXPECT_EQ(LocalConfig::RealtimeUrlNextTo(server), ws) << server;
+  EXPECT_EQ(LocalConfig::RealtimeUrl(), "ws://127.0.0.1:8081") << "no file: next to the default server";
+  Config() = R"({"serverUrl": "http://10.0.0.2:7000"})";
+  EXPECT_EQ(LocalConfig::RealtimeUrl(), "ws://10.0.0.2:7001");
+  Config() = R"({"serverUrl": "http://10.0.0.2:7000", "realtimeUrl": "ws://10.0.0.3:9999"})";
+  EXPECT_EQ(LocalConfig::RealtimeUrl(), "ws://10.0.0.3:9999");
+  EXPECT_TRUE(log.errors.empty());
+  for (const char* bad : {R"({"realtimeUrl": 5})", R"({"realtimeUrl": "http://a:1"})", R"({"realtimeUrl": "ws://"})"}) {
+    Config() = bad;
+    EXPECT_EQ(LocalConfig::RealtimeUrl(), "ws://127.0.0.1:8081") << bad;
+  }
+  ASSERT_EQ(log.errors.size(), 3u);
+  EXPECT_NE(log.errors[0].find("realtimeUrl is not a ws:// address"), std::string::npos) << log.errors[0];
+}
+
+}  // namespace
+}  // namespace orv

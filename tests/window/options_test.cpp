@@ -21,6 +21,9 @@ TEST(Options, ReadsTheAutomationSwitches) {
   EXPECT_EQ(o.height, 1080);
   EXPECT_FALSE(ParseOptions({}).vsComputer);
   EXPECT_TRUE(ParseOptions({"--vs-computer"}).vsComputer);
+  const Options online = ParseOptions({"--online-room", "3", "--online-after", "2.5", "--autoplay"});
+  EXPECT_EQ(online.onlineRoom, 3);
+  EXPECT_EQ(online.onlineRoomAfter, 2.5);
 }
 
 TEST(Options, RejectsBadCommandLinesWithTheReason) {
@@ -40,6 +43,11 @@ TEST(Options, RejectsBadCommandLinesWithTheReason) {
       {{"--vs-computer", "--pass-and-play", "A", "B"}, "cannot be combined"},
       {{"--bench-sync"}, "needs --bench-frames"},
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"--online-room", "0"}, "needs a room id"},
+      {{"--online-room", "1.5"}, "needs a room id"},
+      {{"--online-room", "1", "--vs-computer"}, "cannot be combined with --vs-computer"},
+      {{"--online-after", "3"}, "needs --online-room"},
+      {{"--online-room", "1", "--online-after", "-1"}, "between 0 and 3600"},
   };
   for (const auto& [args, message] : bad) {
     try {

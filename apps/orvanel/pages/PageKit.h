@@ -54,6 +54,8 @@ void DrawStorePage(PageContext& c);
 void DrawRoomsPage(PageContext& c);
 void DrawEventsPage(PageContext& c);
 void DrawPassAndPlayPage(PageContext& c);
+// The matchmaking page over the whole screen while a room's search, host or join is under way.
+void DrawMatchmakingPage(PageContext& c, MatchMakerController& mm);
 // A page that needs the account offline (or is not there yet): says so, and leads to pass and play.
 void DrawPlaceholderPage(PageContext& c, int page, bool offline);
 

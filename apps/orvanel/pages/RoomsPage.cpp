@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "game/account/GameConfig.h"
+#include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/PlayerStatsManager.h"
 #include "game/economy/RoomData.h"
+#include "game/screens/RoomListController.h"
 
 namespace orv::app {
 
@@ -14,46 +16,94 @@ using ui::Type;
 using ui::Widgets;
 namespace Palette = ui::Palette;
 
-// The rooms as cards in their colours with fee and prize; online a match against the computer can
-// be entered from each.
+namespace {
+
+// One room's card: its colours, fee and prize for the balance, its tags and its two ways in.
+// Returns the button pressed: 1 play, 2 with a friend, 0 none.
+int DrawRoomCard(Widgets& w, const RoomCardView& room, Rect card, int level, bool canPlay) {
+  const ui::Style& st = w.St();
+  const sdl::Rgba colour = ParseColour(room.color, Palette::Secondary);
+  const bool locked = level < room.requiredLevel;
+  w.Panel(card, ui::Shade(colour, -0.55f));
+  const float head = st.S(48);
+  w.Gradient({card.x + 2, card.y + 2, card.w - 4, head}, colour, ui::Shade(colour, -0.35f));
+  w.Label(w.Fit(room.name, card.w - 2 * st.Pad(), Type::Heading), card.x + card.w * 0.5f,
+          card.y + (head - w.LineHeight(Type::Heading)) * 0.5f + 2, Type::Heading, Palette::Text, sdl::Align::Centre);
+  float y = card.y + head + st.Gap();
+  const float half = (card.w - 3 * st.Pad()) * 0.5f;
+  w.Label("Entry", card.x + st.Pad(), y, Type::Small, Palette::TextDim);
+  w.Label("Prize", card.Right() - st.Pad(), y, Type::Small, Palette::TextDim, sdl::Align::Right);
+  y += w.LineHeight(Type::Small);
+  w.DrawIcon(ui::Icon::Coin, {card.x + st.Pad() + st.S(10), y + w.LineHeight(Type::Body) * 0.5f}, st.S(20), Palette::Gold);
+  w.Label(w.Fit(room.card.feeText, half - st.S(24), Type::Body), card.x + st.Pad() + st.S(26), y, Type::Body);
+  w.Label(w.Fit(room.card.prizeText, half, Type::Body), card.Right() - st.Pad(), y, Type::Body, Palette::Gold,
+          sdl::Align::Right);
+  y += w.LineHeight(Type::Body) + st.Gap() * 0.5f;
+  // The tags: what is special about the room, or what it needs.
+  std::string tag;
+  sdl::Rgba tagColour = Palette::TextDim;
+  if (locked) {
+    tag = "Unlocks at LV " + std::to_string(room.requiredLevel);
+    tagColour = Palette::Warning;
+  } else if (room.fullBid) {
+    tag = room.card.minimumText.empty() ? "Stake your whole balance" : room.card.minimumText;
+  } else if (room.callThePocket) {
+    tag = "Call the pocket for the 8";
+  }
+  if (!tag.empty()) w.Label(w.Fit(tag, card.w - 2 * st.Pad(), Type::Small), card.x + st.Pad(), y, Type::Small, tagColour);
+  const float bh = std::min(st.ButtonHeight(), st.S(48));
+  const Rect play{card.x + st.Pad(), card.Bottom() - st.Pad() - bh, half, bh};
+  const Rect pal{play.Right() + st.Pad(), play.y, half, bh};
+  const std::string id = std::to_string(room.roomId);
+  if (w.Button("Play##room" + id, play, locked ? "Locked" : "Play", ButtonKind::Gold, canPlay && !locked)) return 1;
+  if (w.Button("Friend##room" + id, pal, "Friend", ButtonKind::Secondary, canPlay && !locked)) return 2;
+  return 0;
+}
+
+}  // namespace
+
+// The one-against-one rooms as cards: fee, prize, level lock, call-the-pocket and full-bid rooms.
+// Play searches for an opponent (the computer stands in when none comes); Friend hosts or joins
+// with a code. A wallet short of the fee gets the toast and the store.
 void DrawRoomsPage(PageContext& ctx) {
   Widgets& w = ctx.w;
-  const Rect body = ctx.body;
-  const MenuActions& actions = ctx.actions;
   const ui::Style& st = w.St();
-  const Rect col = PageColumn(w, body, "Rooms", 1100);
-  if (w.Button("Cues##rooms", {col.Right() - st.S(150), body.y + st.Pad(), st.S(150), st.S(48)}, "Cues", ButtonKind::Secondary))
+  const Rect col = PageColumn(w, ctx.body, "Rooms", 1200);
+  if (w.Button("Cues##rooms", {col.Right() - st.S(150), ctx.body.y + st.Pad(), st.S(150), st.S(48)}, "Cues", ButtonKind::Secondary))
     ctx.ui.Popups().EnablePopupOfType(PopupType::CueSticks);
   const auto rooms = GameConfig::Instance().roomData;
-  const auto list = rooms ? rooms->GetAllOnlineRoomDetailsList(OptionType::Vs) : std::vector<Room>{};
-  const int level = PlayerStatsManager::Instance().CurrentLevel();
-  // One column on a tall screen, else every room side by side (the catalogue has a handful).
-  const int perRow = st.Portrait() ? 1 : std::clamp(static_cast<int>(list.size()), 1, 4);
-  const size_t shown = std::min<size_t>(list.size(), static_cast<size_t>(perRow) * (st.Portrait() ? 4 : 1));
-  const float cw = (col.w - st.Pad() * static_cast<float>(perRow - 1)) / static_cast<float>(perRow);
-  const float ch = std::min(st.S(st.Portrait() ? 190 : 260), col.h);
-  for (size_t i = 0; i < shown; ++i) {
-    const Room& room = list[i];
-    const int c = static_cast<int>(i) % perRow, rw = static_cast<int>(i) / perRow;
-    const Rect card{col.x + (cw + st.Pad()) * static_cast<float>(c), col.y + (ch + st.Pad()) * static_cast<float>(rw), cw, ch};
-    if (card.Bottom() > col.Bottom() + st.Pad()) break;
-    const sdl::Rgba colour = ParseColour(room.color, Palette::Secondary);
-    w.Panel(card, ui::Shade(colour, -0.55f));
-    w.Gradient({card.x + 2, card.y + 2, card.w - 4, st.S(56)}, colour, ui::Shade(colour, -0.35f));
-    w.Label(room.Name, card.x + card.w * 0.5f, card.y + st.S(12), Type::Heading, Palette::Text, sdl::Align::Centre);
-    float y = card.y + st.S(68);
-    const int prize = room.costDetails.EntryFee * room.costDetails.PrizeFactor;
-    w.Label("Entry " + std::to_string(room.costDetails.EntryFee), card.x + st.Pad(), y, Type::Body, Palette::Text);
-    w.Label("Prize " + std::to_string(prize), card.Right() - st.Pad(), y, Type::Body, Palette::Gold, sdl::Align::Right);
-    y += w.LineHeight(Type::Body);
-    if (room.RequiredLevel > level)
-      w.Label("Unlocks at LV " + std::to_string(room.RequiredLevel), card.x + st.Pad(), y, Type::Small, Palette::TextDim);
-    const Rect b{card.x + st.Pad(), card.Bottom() - st.Pad() - st.ButtonHeight(), card.w - 2 * st.Pad(), st.ButtonHeight()};
-    if (w.Button("Play the computer##room" + std::to_string(room.id), b, "Play the computer", ButtonKind::Gold,
-                 room.RequiredLevel <= level && static_cast<bool>(actions.playComputer)))
-      actions.playComputer(room.id);
+  if (!rooms) {
+    w.Label("No rooms", col.x, col.y, Type::Body, Palette::TextDim);
+    return;
   }
-  if (list.empty()) w.Label("No rooms", col.x, col.y, Type::Body, Palette::TextDim);
+  UIManager& ui = ctx.ui;
+  const MenuActions& actions = ctx.actions;
+  RoomListHooks hooks;
+  hooks.toast = [&ui](const std::string& text, float seconds) { ui.Overlay().Toast(text, seconds); };
+  hooks.openStore = [&ui] { ui.Pager().OpenStore(); };
+  hooks.startMatchmaking = [&actions](const Room& room, bool friendMode) {
+    if (actions.openRoom) actions.openRoom(room, friendMode);
+  };
+  RoomListController list(*rooms, hooks);
+  const int32_t balance = InventoryManagementSystem::Instance().Chips();
+  list.Refresh(balance);
+  const auto& cards = list.View().cards;
+  const int level = PlayerStatsManager::Instance().CurrentLevel();
+  if (cards.empty()) {
+    w.Label("No rooms", col.x, col.y, Type::Body, Palette::TextDim);
+    return;
+  }
+  const int perRow = st.Portrait() ? 2 : 3;
+  const int rows = (static_cast<int>(cards.size()) + perRow - 1) / perRow;
+  const float cw = (col.w - st.Pad() * static_cast<float>(perRow - 1)) / static_cast<float>(perRow);
+  const float ch = std::min(st.S(260), (col.h - st.Pad() * static_cast<float>(rows - 1)) / static_cast<float>(rows));
+  const bool canPlay = static_cast<bool>(actions.openRoom);
+  for (size_t i = 0; i < cards.size(); ++i) {
+    const int c = static_cast<int>(i) % perRow, r = static_cast<int>(i) / perRow;
+    const Rect card{col.x + (cw + st.Pad()) * static_cast<float>(c), col.y + (ch + st.Pad()) * static_cast<float>(r), cw, ch};
+    const int pressed = DrawRoomCard(w, cards[i], card, level, canPlay);
+    if (pressed != 0) list.OnPlay(cards[i].roomId, balance, !ctx.pv.offline, pressed == 2);
+  }
 }
 
 }  // namespace orv::app
