@@ -1,5 +1,7 @@
 #include "chat/ChatCluster.h"
 
+#include <cstdlib>
+
 #include <spdlog/spdlog.h>
 
 #include "chat/ChatHub.h"
@@ -14,6 +16,13 @@ constexpr auto kRefresh = std::chrono::seconds(5);
 std::string presenceKey(const std::string& player) { return "orv:chat:presence:" + player; }
 std::string nodeChannel(const std::string& node) { return "orv:chat:to:" + node; }
 std::string ttlMs() { return std::to_string(std::chrono::milliseconds(kPresenceTtl).count()); }
+// A player's presence key holds "NODE\nSTATUS"; a node removes only its own entry, since the
+// player may be online on another node by now.
+constexpr const char* kDropOwnPresence = R"lua(
+local v = redis.call('GET', KEYS[1])
+if v and string.sub(v, 1, #ARGV[1] + 1) == ARGV[1] .. '\n' then redis.call('DEL', KEYS[1]) end
+return 1
+)lua";
 }  // namespace
 
 ChatCluster::ChatCluster(redis::Address address, std::string node, ChatHub& hub, std::function<void(ChatMessage)> keep)
@@ -63,11 +72,7 @@ void ChatCluster::presence(const std::string& player, int status) {
   {
     std::lock_guard lock(mutex_);
     if (status == kOffline) {
-      // Only this node's own entry is removed: the player may be online on another node now.
-      queue_.push_back({"EVAL",
-                        "if redis.call('GET', KEYS[1]) and string.sub(redis.call('GET', KEYS[1]), 1, #ARGV[1] + 1) == "
-                        "ARGV[1] .. '\\n' then redis.call('DEL', KEYS[1]) end return 1",
-                        "1", presenceKey(player), node_});
+      queue_.push_back({"EVAL", kDropOwnPresence, "1", presenceKey(player), node_});
     } else {
       queue_.push_back({"SET", presenceKey(player), node_ + "\n" + std::to_string(status), "PX", ttlMs()});
     }
@@ -155,7 +160,7 @@ std::vector<std::pair<std::string, int>> ChatCluster::remoteStatuses(const std::
     const auto nl = v.find('\n');
     if (r->elements[i].type != redis::Reply::Type::String || nl == std::string::npos || v.substr(0, nl) == node_)
       continue;
-    out.emplace_back(ids[i], static_cast<int>(redis::toInteger(redis::Reply{redis::Reply::Type::String, 0, v.substr(nl + 1), {}})));
+    out.emplace_back(ids[i], std::atoi(v.c_str() + nl + 1));
   }
   return out;
 }
