@@ -1,7 +1,8 @@
 #pragma once
 // The Lua scripts of the realtime cluster's Redis keys. Each runs atomically in Redis.
 //   orv:rt:room:NAME  the room's node (the claim; PX time-to-live)
-//   orv:rt:info:NAME  hash: node, max, n (seats), vis, p:KEY (published values), s:PLAYER
+//   orv:rt:info:NAME  hash: node, max, n (seats), vis, p:KEY (published values), s:PLAYER,
+//                     a:PLAYER (took a seat since the last write, maybe left again)
 //   orv:rt:node:NODE  the node's public ws:// address (PX time-to-live)
 //   orv:rt:resv:NAME  the player a search sent to the room, until it takes its seat
 //   orv:rt:lobby, orv:rt:open  sorted sets of visible and of open rooms by creation time;
@@ -22,7 +23,9 @@ if ARGV[5] == '1' then redis.call('ZADD', 'orv:rt:lobby', ARGV[4], name) else re
 if ARGV[6] == '1' then redis.call('ZADD', 'orv:rt:open', ARGV[4], name) else redis.call('ZREM', 'orv:rt:open', name) end
 local rv = 'orv:rt:resv:' .. name
 local waiting = redis.call('GET', rv)
-if waiting and redis.call('HEXISTS', ik, 's:' .. waiting) == 1 then redis.call('DEL', rv) end
+if waiting and (redis.call('HEXISTS', ik, 's:' .. waiting) == 1 or redis.call('HEXISTS', ik, 'a:' .. waiting) == 1) then
+  redis.call('DEL', rv)
+end
 return 1
 )lua";
 
