@@ -81,6 +81,15 @@ void ChatCluster::presence(const std::string& player, int status) {
   wake_.notify_one();
 }
 
+void ChatCluster::attached(const std::string& player) {
+  const nlohmann::json m = {{"node", node_}, {"id", player}, {"attached", true}};
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back({"PUBLISH", kPresence, m.dump()});
+  }
+  wake_.notify_one();
+}
+
 void ChatCluster::publishLoop() {
   auto nextRefresh = std::chrono::steady_clock::now() + kRefresh;
   for (;;) {
@@ -114,7 +123,13 @@ void ChatCluster::onMessage(const std::string& channel, const std::string& messa
     if (channel == kWorld) {
       if (j.value("node", "") != node_ && j.contains("line")) hub_.publishFromCluster(j["line"]);
     } else if (channel == kPresence) {
-      if (j.value("node", "") != node_) hub_.statusFromCluster(j.value("id", ""), j.value("status", kOffline));
+      if (j.value("node", "") == node_) return;
+      if (j.value("attached", false)) {
+        if (auto old = hub_.replacedElsewhere(j.value("id", "")))
+          old->closeWith(ws_close::replaced, "signed in on another connection");
+      } else {
+        hub_.statusFromCluster(j.value("id", ""), j.value("status", kOffline));
+      }
     } else {
       ChatMessage m;
       m.toPlayer = j.value("to", "");

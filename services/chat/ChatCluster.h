@@ -37,6 +37,9 @@ class ChatCluster {
   // From the hub, possibly under its lock: queued for the publishing thread, never blocking.
   void worldLine(const nlohmann::json& line);
   void presence(const std::string& player, int status);
+  // A player connected here: a connection of it on another node is closed (one chat
+  // connection per player in the whole cluster).
+  void attached(const std::string& player);
 
   // Blocking (worker threads). Sends the message to the node where its receiver is online;
   // false when no other node holds the receiver.

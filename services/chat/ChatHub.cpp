@@ -15,6 +15,7 @@ std::shared_ptr<Peer> ChatHub::attach(const std::shared_ptr<Peer>& peer) {
     dropWatchesLocked(id);
   }
   peers_[id] = peer;
+  if (cluster_) cluster_->attached(id);
   const auto it = status_.find(id);
   if (it == status_.end() || it->second != kOnline) {
     status_[id] = kOnline;
@@ -82,6 +83,18 @@ void ChatHub::statusFromCluster(const std::string& playerId, int status) {
   std::lock_guard lock(mutex_);
   if (status_.count(playerId)) return;  // connected here: this node knows better
   notifyLocked(playerId, status, false);
+}
+
+std::shared_ptr<Peer> ChatHub::replacedElsewhere(const std::string& playerId) {
+  std::lock_guard lock(mutex_);
+  const auto it = peers_.find(playerId);
+  if (it == peers_.end()) return nullptr;
+  auto old = std::move(it->second);
+  peers_.erase(it);
+  world_.erase(old.get());
+  dropWatchesLocked(playerId);
+  status_.erase(playerId);
+  return old;
 }
 
 std::vector<std::pair<std::string, int>> ChatHub::statuses() const {

@@ -61,6 +61,9 @@ class ChatHub {
   // What other nodes of the cluster publish: a world line, a player's new status.
   void publishFromCluster(nlohmann::json line);
   void statusFromCluster(const std::string& playerId, int status);
+  // The player connected to another node: its connection here is forgotten (no offline
+  // notice: the player is online there) and answered for the caller to close.
+  std::shared_ptr<Peer> replacedElsewhere(const std::string& playerId);
   // The statuses of this node's players.
   std::vector<std::pair<std::string, int>> statuses() const;
 

@@ -207,5 +207,28 @@ TEST_F(GameNodes, PlayersOnDifferentNodesChatAndSeeEachOthersPresence) {
   EXPECT_EQ((*waiting)["message"], "later");
 }
 
+TEST_F(GameNodes, AChatConnectionOnAnotherNodeReplacesTheOlderOne) {
+  const auto ann = player(0, "Ann"), bo = player(0, "Bo");
+  servertest::HttpClient http(node(0).httpPort());
+  ASSERT_EQ(http.post("/v1/me/friends/" + bo.id + "/request", json::object(), ann.ticket).status, 200);
+  ASSERT_EQ(http.post("/v1/me/friends/" + ann.id + "/accept", json::object(), bo.ticket).status, 200);
+  auto watcher = chat(2, bo);
+  watcher->send({{"type", "presence.subscribe"}, {"ref", "w"}, {"ids", {ann.id}}});
+  ASSERT_TRUE(watcher->waitFor([](const json& j) { return j.value("ref", "") == "w"; }));
+
+  auto first = chat(0, ann);
+  auto second = chat(1, ann);
+  ASSERT_TRUE(first->waitClosed());
+  EXPECT_EQ(first->closeCode(), 4000);
+  // Ann stays online (on node b): the watcher never hears that she went offline.
+  EXPECT_FALSE(watcher->waitFor(
+      [](const json& f) { return f.value("type", "") == "presence" && !f.contains("ref") && f["statuses"][0]["status"] == 0; },
+      500ms));
+  watcher->send({{"type", "presence.subscribe"}, {"ref", "again"}, {"ids", {ann.id}}});
+  const auto now = watcher->waitFor([](const json& j) { return j.value("ref", "") == "again"; });
+  ASSERT_TRUE(now);
+  EXPECT_EQ((*now)["statuses"][0]["status"], 2);
+}
+
 }  // namespace
 }  // namespace orv::clustertest
