@@ -88,6 +88,10 @@ ClusterRooms::ClusterRooms(ClusterSettings settings, Directory& directory)
 ClusterRooms::~ClusterRooms() { stop(); }
 
 void ClusterRooms::start() {
+  // The node's address is in Redis before its first room, so searches elsewhere can send
+  // players to it from the start (a Redis that is away gets it with the first refresh).
+  syncRedis_.command({"SET", "orv:rt:node:" + settings_.node, settings_.publicAddress, "PX",
+                      std::to_string(settings_.entryTtlMs)});
   directory_.setListener([this](const std::string& room, const std::string* seated) { changed(room, seated); });
   sync_ = std::thread([this] { syncLoop(); });
 }

@@ -49,10 +49,11 @@ for _, name in ipairs(redis.call('ZRANGE', 'orv:rt:open', 0, -1)) do
   local ik = 'orv:rt:info:' .. name
   local owner = redis.call('GET', 'orv:rt:room:' .. name)
   local address = owner and redis.call('GET', 'orv:rt:node:' .. owner)
-  if not owner or not address or redis.call('EXISTS', ik) == 0 then
+  if not owner or redis.call('EXISTS', ik) == 0 then
     redis.call('ZREM', 'orv:rt:open', name)
     redis.call('ZREM', 'orv:rt:lobby', name)
-  elseif redis.call('EXISTS', 'orv:rt:resv:' .. name) == 0 and redis.call('HEXISTS', ik, 's:' .. player) == 0 then
+  elseif address and redis.call('EXISTS', 'orv:rt:resv:' .. name) == 0 and
+         redis.call('HEXISTS', ik, 's:' .. player) == 0 then
     local ok = true
     for i = 0, n - 1 do
       local have = redis.call('HGET', ik, ARGV[8 + 2 * i])
