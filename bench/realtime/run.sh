@@ -9,7 +9,8 @@
 #
 # --nodes N (N > 1) runs N nodes of a cluster over a Redis started for the run instead: each
 # pair's second seat asks another node than the first, which sends it on (Redirect) to the
-# room's node, so the join rate includes the redirect; serverCores counts the first node only.
+# room's node, so the join rate includes the redirect (SAME_NODE=1: both seats ask the room's
+# node, no redirect, to see what one costs); serverCores counts the first node only.
 #
 # The comparison relay (a two-seat forwarding room on @colyseus/core) is not run yet: its
 # entry reports "skipped".
@@ -58,7 +59,7 @@ run() {  # pairs rate  -> one JSON object on stdout
     kill "${pids[@]}" $redis 2>/dev/null; echo '{"error": "server did not start"}'; return
   fi
   timeout $(( ${seconds%.*} + 90 )) "$load" --ports "$list" --secret-file "$dir/secret" --pairs "$1" --rate "$2" \
-    --seconds "$seconds" --threads "${CLIENT_THREADS:-4}" --server-pid "$pid" || echo '{"error": "load generator failed"}'
+    --seconds "$seconds" --threads "${CLIENT_THREADS:-4}" --server-pid "$pid" --same-node "${SAME_NODE:-0}" || echo '{"error": "load generator failed"}'
   kill -TERM "${pids[@]}"; wait "${pids[@]}" || true
   # Redis last: a node that stops takes its rooms out of the lobby.
   if [[ -n $redis ]]; then kill -TERM "$redis"; wait "$redis" || true; fi
