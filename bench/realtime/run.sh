@@ -39,10 +39,13 @@ run() {  # pairs rate  -> one JSON object on stdout
   head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$dir/secret"
   local cluster=() pids=() ports=() redis=""
   if (( nodes > 1 )); then
-    local rport=$(( 20000 + RANDOM % 20000 ))
+    local rport=$(( 20000 + RANDOM % 10000 ))  # below the ephemeral range
     redis-server --port "$rport" --bind 127.0.0.1 --dir "$dir" --save "" --appendonly no --logfile "$dir/redis.log" &
     redis=$!
     for _ in $(seq 100); do redis-cli -p "$rport" ping >/dev/null 2>&1 && break; sleep 0.05; done
+    if ! redis-cli -p "$rport" ping >/dev/null 2>&1; then
+      kill "$redis" 2>/dev/null; echo '{"error": "redis-server did not start"}'; return
+    fi
     cluster=(--redis "redis://127.0.0.1:$rport")
   fi
   for i in $(seq "$nodes"); do
