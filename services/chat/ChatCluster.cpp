@@ -13,6 +13,9 @@ namespace {
 const std::string kWorld = "orv:chat:world", kPresence = "orv:chat:presence";
 constexpr auto kPresenceTtl = std::chrono::seconds(15);
 constexpr auto kRefresh = std::chrono::seconds(5);
+// Every node says it is alive this often; one not heard of for kSilence is taken for dead.
+constexpr auto kBeat = std::chrono::seconds(1);
+constexpr auto kSilence = std::chrono::seconds(4);
 std::string presenceKey(const std::string& player) { return "orv:chat:presence:" + player; }
 std::string nodeChannel(const std::string& node) { return "orv:chat:to:" + node; }
 std::string ttlMs() { return std::to_string(std::chrono::milliseconds(kPresenceTtl).count()); }
@@ -92,28 +95,61 @@ void ChatCluster::attached(const std::string& player) {
 
 void ChatCluster::publishLoop() {
   auto nextRefresh = std::chrono::steady_clock::now() + kRefresh;
+  auto nextBeat = std::chrono::steady_clock::now();
   for (;;) {
     std::vector<std::vector<std::string>> batch;
-    bool refresh = false;
+    bool refresh = false, announce = false;
+    if (std::chrono::steady_clock::now() >= nextBeat) {
+      nextBeat = std::chrono::steady_clock::now() + kBeat;
+      batch.push_back({"PUBLISH", kPresence, nlohmann::json{{"node", node_}, {"beat", true}}.dump()});
+      for (const auto& player : playersOfSilentNodes()) hub_.statusFromCluster(player, kOffline);
+    }
     {
       std::unique_lock lock(mutex_);
-      wake_.wait_until(lock, nextRefresh, [&] { return stopping_ || resync_ || !queue_.empty(); });
+      wake_.wait_until(lock, std::min(nextRefresh, nextBeat), [&] { return stopping_ || resync_ || !queue_.empty(); });
       if (stopping_) break;
       batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
       queue_.clear();
       refresh = resync_ || std::chrono::steady_clock::now() >= nextRefresh;
+      announce = resync_;
       resync_ = false;
     }
     if (refresh) {
       nextRefresh = std::chrono::steady_clock::now() + kRefresh;
-      for (const auto& [player, status] : hub_.statuses())
+      for (const auto& [player, status] : hub_.statuses()) {
         batch.push_back({"SET", presenceKey(player), node_ + "\n" + std::to_string(status), "PX", ttlMs()});
+        // After a lost subscription the other nodes may have taken this one for dead.
+        if (announce)
+          batch.push_back({"PUBLISH", kPresence, nlohmann::json{{"node", node_}, {"id", player}, {"status", status}}.dump()});
+      }
     }
     if (batch.empty()) continue;
     // A Redis that is away loses these lines and notices; presence is written again at the
     // next refresh.
     if (!publisher_.pipeline(batch)) nextRefresh = std::min(nextRefresh, std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
   }
+}
+
+std::vector<std::string> ChatCluster::playersOfSilentNodes() {
+  std::lock_guard lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<std::string> gone;
+  for (auto it = heard_.begin(); it != heard_.end();) {
+    if (now - it->second < kSilence) {
+      ++it;
+      continue;
+    }
+    for (auto w = where_.begin(); w != where_.end();) {
+      if (w->second == it->first) {
+        gone.push_back(w->first);
+        w = where_.erase(w);
+      } else {
+        ++w;
+      }
+    }
+    it = heard_.erase(it);
+  }
+  return gone;
 }
 
 void ChatCluster::onMessage(const std::string& channel, const std::string& message) {
@@ -123,7 +159,18 @@ void ChatCluster::onMessage(const std::string& channel, const std::string& messa
     if (channel == kWorld) {
       if (j.value("node", "") != node_ && j.contains("line")) hub_.publishFromCluster(j["line"]);
     } else if (channel == kPresence) {
-      if (j.value("node", "") == node_) return;
+      const auto node = j.value("node", "");
+      if (node == node_) return;
+      const auto id = j.value("id", "");
+      {
+        std::lock_guard lock(mutex_);
+        heard_[node] = std::chrono::steady_clock::now();
+        if (!id.empty()) {
+          if (j.value("attached", false) || j.value("status", kOffline) != kOffline) where_[id] = node;
+          else if (auto w = where_.find(id); w != where_.end() && w->second == node) where_.erase(w);
+        }
+      }
+      if (j.value("beat", false)) return;
       if (j.value("attached", false)) {
         if (auto old = hub_.replacedElsewhere(j.value("id", "")))
           old->closeWith(ws_close::replaced, "signed in on another connection");

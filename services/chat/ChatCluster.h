@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,9 @@ class ChatCluster {
  private:
   void publishLoop();
   void onMessage(const std::string& channel, const std::string& message);
+  // Players last seen online on nodes that fell silent: their watchers here are told they
+  // went offline, as the dead node cannot say so itself.
+  std::vector<std::string> playersOfSilentNodes();
 
   std::string node_;
   ChatHub& hub_;
@@ -61,6 +65,8 @@ class ChatCluster {
   std::condition_variable wake_;
   std::deque<std::vector<std::string>> queue_;  // commands in the order the hub made them
   bool stopping_ = false, resync_ = false;
+  std::unordered_map<std::string, std::chrono::steady_clock::time_point> heard_;  // node -> last message
+  std::unordered_map<std::string, std::string> where_;  // player online elsewhere -> its node
 };
 
 }  // namespace orv::server::chat
