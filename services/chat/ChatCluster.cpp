@@ -84,8 +84,8 @@ void ChatCluster::presence(const std::string& player, int status) {
   wake_.notify_one();
 }
 
-void ChatCluster::attached(const std::string& player) {
-  const nlohmann::json m = {{"node", node_}, {"id", player}, {"attached", true}};
+void ChatCluster::attached(const std::string& player, std::int64_t at) {
+  const nlohmann::json m = {{"node", node_}, {"id", player}, {"attached", true}, {"at", at}};
   {
     std::lock_guard lock(mutex_);
     queue_.push_back({"PUBLISH", kPresence, m.dump()});
@@ -172,7 +172,7 @@ void ChatCluster::onMessage(const std::string& channel, const std::string& messa
       }
       if (j.value("beat", false)) return;
       if (j.value("attached", false)) {
-        if (auto old = hub_.replacedElsewhere(j.value("id", "")))
+        if (auto old = hub_.replacedElsewhere(id, j.value("at", std::int64_t{0})))
           old->closeWith(ws_close::replaced, "signed in on another connection");
       } else {
         hub_.statusFromCluster(j.value("id", ""), j.value("status", kOffline));

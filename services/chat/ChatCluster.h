@@ -40,7 +40,7 @@ class ChatCluster {
   void presence(const std::string& player, int status);
   // A player connected here: a connection of it on another node is closed (one chat
   // connection per player in the whole cluster).
-  void attached(const std::string& player);
+  void attached(const std::string& player, std::int64_t at);
 
   // Blocking (worker threads). Sends the message to the node where its receiver is online;
   // false when no other node holds the receiver.
