@@ -6,9 +6,10 @@ PACKAGES=(
   clang libclang-rt-dev llvm
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libssl-dev libcurl4-openssl-dev libboost-dev libspdlog-dev libcli11-dev
-  libpq-dev postgresql
+  libpq-dev postgresql libopus-dev
   libhiredis-dev redis-server
   libsdl2-dev libsdl2-ttf-dev libsdl2-gfx-dev libsdl2-mixer-dev libsdl2-image-dev libimgui-dev fonts-dejavu-core
+  libnotify-dev
   xvfb xauth
 )
 missing=()

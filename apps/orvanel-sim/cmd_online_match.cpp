@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <regex>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -41,8 +42,11 @@ const char* HELP =
     "Prints {\"matches\", \"turns\", \"tablesAgreed\", \"denials\", \"winnersAgreed\", \"rejoins\", \"redirects\",\n"
     "\"losses\", \"coins\": [[before, after], [before, after]], \"serverFlags\"}: counts over all matches (tablesAgreed\n"
     "and winnersAgreed count matches), losses lists matches that ended off the table, coins are the\n"
-    "backend balances of the two players, and serverFlags is null (the server reports no per-match flags\n"
-    "to clients yet).\n";
+    "backend balances of the two players, and serverFlags lists what the server's own re-simulation and\n"
+    "referee found wrong in the matches (\"match I: ...\", empty for clean matches; null when the server\n"
+    "names no matches). matchIds lists the server's id of each match (null where it gave none), for\n"
+    "orvanel-server admin match ID; serverWinnersAgreed counts the matches whose recorded winner is the\n"
+    "one both games showed.\n";
 
 class ErrorsOnly final : public ILog {
  public:
@@ -143,6 +147,10 @@ int RunOnlineMatch(const std::vector<std::string>& args, std::istream&, std::ost
   SetSettingsStore(&matchSettings);
   int turns = 0, tablesAgreed = 0, denials = 0, winnersAgreed = 0, rejoins = 0, redirects = 0;
   json losses = json::array();
+  json matchIds = json::array();
+  json serverFlags = json::array();
+  bool anyMatchId = false;
+  int serverWinnersAgreed = 0;
   for (int i = 0; i < count; ++i) {
     const auto r = PlayOnlineMatch(realtime, realtimeB, logins[0], logins[1], seed + static_cast<uint64_t>(i), *faults);
     turns += r.turns;
@@ -153,6 +161,25 @@ int RunOnlineMatch(const std::vector<std::string>& args, std::istream&, std::ost
     redirects += r.redirects;
     if (!r.loss.empty()) losses.push_back({{"match", i}, {"seed", seed + static_cast<uint64_t>(i)}, {"how", r.loss},
                                            {"winner", r.winner}});
+    matchIds.push_back(r.matchId.empty() ? json(nullptr) : json(r.matchId));
+    if (r.matchId.empty()) continue;
+    anyMatchId = true;
+    const std::string prefix = "match " + std::to_string(i) + ": ";
+    // The server follows the match on threads of its own: its record may trail the games a little.
+    json record;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+      const auto text = BackendMatchRecord(server, logins[0].ticket, r.matchId);
+      record = text ? json::parse(*text, nullptr, false) : json();
+      if (record.is_object() && record.value("state", "") == "finished") break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!record.is_object()) {
+      serverFlags.push_back(prefix + "the server's record of the match cannot be read");
+      continue;
+    }
+    for (const auto& f : record.value("flags", json::array())) serverFlags.push_back(prefix + f.get<std::string>());
+    for (const auto& l : logins)
+      if (r.finished && l.name == r.winner && record.value("winner", json()) == json(l.playerId)) ++serverWinnersAgreed;
   }
   SetSettingsStore(nullptr);
   for (size_t s = 0; s < logins.size(); ++s) {
@@ -163,7 +190,8 @@ int RunOnlineMatch(const std::vector<std::string>& args, std::istream&, std::ost
   if (temporary) std::filesystem::remove_all(dataDir);
   const json result{{"matches", count},         {"turns", turns},   {"tablesAgreed", tablesAgreed},
                     {"denials", denials},       {"winnersAgreed", winnersAgreed}, {"rejoins", rejoins},
-                    {"redirects", redirects}, {"losses", losses},         {"coins", coins},   {"serverFlags", nullptr}};
+                    {"redirects", redirects}, {"losses", losses},         {"coins", coins},   {"serverFlags", anyMatchId ? serverFlags : json(nullptr)},
+                    {"matchIds", matchIds},     {"serverWinnersAgreed", serverWinnersAgreed}};
   out << result.dump() << "\n";
   return winnersAgreed == count && tablesAgreed == count ? 0 : 1;
 }

@@ -1,17 +1,22 @@
 #include "apps/orvanel/GameApp.h"
 
+#include "apps/orvanel/pages/PageKit.h"
+
 #include <SDL.h>
 #include <imgui.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <random>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "apps/orvanel/HudQuickMessages.h"
 #include "apps/orvanel/HudRenderer.h"
 #include "apps/orvanel/MenuPages.h"
+#include "apps/orvanel/pages/PageKit.h"
 #include "apps/orvanel/ui/ToolkitTheme.h"
 #include "game/account/GameConfig.h"
 #include "game/account/LocalConfig.h"
@@ -89,8 +94,13 @@ GameApp::GameApp(const Options& options) : options_(options) {
 
 GameApp::~GameApp() {
   GameConfig::Instance().OnTableSizeChanged.Unsubscribe(tableSizeHandle_);
+  commerce_.reset();
   table_.reset();
   computerOnline_.reset();
+  menuState_.social = {};
+  friends_.reset();
+  chat_.reset();
+  chatClient_.reset();
   request_.reset();
   screens_.reset();
   if (online_) {
@@ -114,7 +124,9 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   });
   menuTable_ = std::make_unique<BallManager>(TableLayout::Default());
 
-  ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json")};
+  // The achievements are built on the online start only; the offline start leaves them out.
+  ShippedData data{ReadShipped("RoomData.json"), ReadShipped("XPData.json"), ReadShipped("Inventory.json"),
+                   ReadShipped("AchievementsData.json"), ReadShipped("Tips.json")};
   std::vector<MusicData> tracks;
   std::string error;
   if (!ParseMusicCatalogue(ReadShipped("Music.json"), tracks, error)) Log().Error("Music catalogue unreadable: " + error);
@@ -160,6 +172,7 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
     PersistentManager::SetInt(PersistentConstants::TutorialComplete, 1);
     tutorialKeyAdded_ = true;
   }
+  commerce_ = std::make_unique<CommerceServices>();
   screens_ = std::make_unique<GameScreens>(loop.Clock(), *GameManager::Instance(), std::move(data), std::move(tracks),
                                            [rng] { return std::uniform_real_distribution<double>(0.0, 1.0)(*rng); }, hooks);
   screens_->Scenes().OnSceneLoaded.Subscribe([this](const std::string& n) { OnSceneLoaded(n); });
@@ -167,6 +180,16 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
   if (!screens_->Start(StartOnline())) {
     std::fprintf(stderr, "orvanel: shipped data unreadable: %s\n", screens_->Boot().Error().c_str());
     return false;
+  }
+  if (backend_) {
+    StoreHooks store;
+    store.toast = [this](const std::string& text, float seconds) {
+      if (UIManager* ui = screens_->UI()) ui->Overlay().Toast(text, seconds);
+    };
+    store.back = [this] {
+      if (UIManager* ui = screens_->UI()) ui->Pager().OnBtnBack();
+    };
+    commerce_->Connect(http_, *backend_, std::move(store));
   }
   return true;
 }
@@ -188,6 +211,16 @@ bool GameApp::StartOnline() {
   SetBackend(&LoginManager::Instance());
   // The menus' online state follows the backend the game plays against.
   screens_->SetConnectivityProbe(serverUrl + "/health", PROBE_SECONDS);
+  chatClient_ = std::make_unique<WsChatClient>();
+  // A friend's "Let's Play" push shows as a toast over whatever is on screen.
+  chat_ = std::make_unique<ChatComponent>(*chatClient_, ChatHooks{{}, [this] { if (friends_) friends_->Load(); },
+                                                                   [this](const ChatPush& p) {
+                                                                     if (UIManager* ui = screens_->UI()) ui->Overlay().Toast(p.body, 4.0f, true);
+                                                                   }});
+  friends_ = std::make_unique<FriendsController>(backend_.get(), *chat_, FriendsManager::Instance(),
+                                                 [] { return static_cast<int64_t>(std::time(nullptr)); });
+  menuState_.social.chat = chat_.get();
+  menuState_.social.friends = friends_.get();
   online_ = true;
   return true;
 }
@@ -276,10 +309,18 @@ bool GameApp::ShowingMenus() const {
 
 void GameApp::OnEvent(const SDL_Event& e) {
   UIManager* ui = screens_->UI();
+  if (chat_ && e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+    chat_->OnFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
   if (!ui || e.type != SDL_KEYDOWN || e.key.keysym.sym != SDLK_ESCAPE) return;
   // Escape is the pause button during a match and the back button of an open pause page.
   if (ui->Popups().Current() == PopupType::PauseScreen && ui->Pause())
     ui->Pause()->OnBtnResume();
+  else if (ui->Popups().Current() == PopupType::CueSticks && ui->Hud() && ui->Pause())
+    ui->Pause()->Open();
+  else if (ui->View().menuPagesVisible && ui->Popups().Current() != PopupType::None)
+    ui->Popups().OnPopupButtonBack();  // the menus' popups close on Escape too
+  else if (ui->View().menuPagesVisible && ui->Profile().names.View().visible)
+    ui->Profile().names.OnBtnLater();  // the name prompt puts itself off, as its "Not now" does
   else if (ui->View().singlePage == PageType::HUDScreen && ui->Hud())
     ui->Hud()->OnBtnPausePressed();
 }
@@ -289,13 +330,30 @@ void GameApp::FixedStep(float) {
 }
 
 void GameApp::Update() {
+  if (returnToStartup_) {
+    returnToStartup_ = false;
+    settings_.reset();
+    screens_->ReturnToStartup();
+  }
   UIManager* ui = screens_->UI();
   if (!ui && screens_->Boot().QuitRequested() && !quit_) quit_ = 0;
   if (ui && !commandLineStarted_ && !screens_->Scenes().IsLoading()) StartFromCommandLine(*ui);
+  // The chat connects at the end of the start-up, with the login's ticket, and is serviced every frame.
+  if (chat_) {
+    if (!chatStarted_ && ui && !backend_->Ticket().empty()) {
+      chatStarted_ = true;
+      chat_->Connect({ChatUrlBeside(LocalConfig::ServerUrl()), backend_->Ticket()});
+      friends_->Load();
+    }
+    chat_->Service();
+    chat_->Update(loop_->Clock().Now());
+  }
   const auto& cam = loop_->Camera();
-  const bool paused = ui && ui->Popups().Current() == PopupType::PauseScreen;
+  const bool paused =
+      ui && (ui->Popups().Current() == PopupType::PauseScreen || ui->Popups().Current() == PopupType::CueSticks);
   if (table_) table_->Update(loop_->Pointer(), cam, ui ? ui->Hud() : nullptr, paused);
   screens_->Frame(loop_->Clock().DeltaTime(), &loop_->Pointer());
+  commerce_->Frame(loop_->Clock().Now());
   // The benchmark breaks at full power as soon as the match page is up, so the frames it times
   // show balls in motion.
   if (options_.benchFrames > 0 && !benchBreakDone_ && table_ && ui && ui->Hud() && !screens_->Scenes().IsLoading()) {
@@ -348,6 +406,11 @@ void GameApp::Draw(sdl::Canvas& canvas) {
       DrawMenus(w, *ui);
     }
     if (ui->Popups().Current() == PopupType::PauseScreen && ui->Pause()) DrawPausePage(*ui);
+    if (ui->Popups().Current() == PopupType::CueSticks && !v.menuPagesVisible && ui->Hud()) {
+      const ui::Style style(cam.ScreenWidth(), cam.ScreenHeight());
+      ui::Widgets w(canvas, style, MenuPointer(), widgets_, static_cast<float>(loop_->Clock().Now()));
+      DrawMatchCuePanel(w, *ui, menuState_);
+    }
     if (v.singlePage == PageType::GameOverScreen && ui->Results()) DrawResults(*ui);
     if (v.tutorialPageVisible && ui->TutorialPage()) DrawTutorial(*ui);
   }
@@ -369,10 +432,16 @@ void GameApp::DrawHud(sdl::Canvas& canvas, UIManager& ui) {
     if (v.prizeVisible) r.DrawPrize(l, "Prize " + v.prizeText);
     if (v.callPotTextVisible) r.DrawCallPot(l, "Select a pocket for the 8 ball");
     r.DrawSpinSelector(l, hud.Spin().View());
+    DrawQuickBubble(canvas, l, hud.LeftPanel().View(), true);
+    DrawQuickBubble(canvas, l, hud.RightPanel().View(), false);
   }
   r.DrawMatchOver(l, hud.MatchOverBanner());
+  // Quick messages: nothing travels here (the computer, pass and play); an online match's
+  // screens send them as its events.
+  if (hud.Panel(hud.LocalPlayer()).View().chatButtonVisible && !hud.MatchOverBanner().visible)
+    DrawQuickMessages(l, ui, &hud.LeftPanel() == &hud.Panel(hud.LocalPlayer()), {}, {});
   // No pause once the match is decided, nor under the open spin selector's dimming.
-  if (hud.MatchOverBanner().visible || hud.Spin().View().open) return;
+  if (hud.MatchOverBanner().visible || hud.Spin().View().open || ui.Popups().Current() == PopupType::CueSticks) return;
   const HudRect& b = l.pauseButton;
   ImGui::SetNextWindowPos(ImVec2(b.x, b.y));
   ImGui::SetNextWindowBgAlpha(0.0f);
@@ -389,7 +458,9 @@ void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
   const float w = cam.ScreenWidth(), h = cam.ScreenHeight();
   HudRenderer r(canvas);
   const HudLayout l(cam);
-  if (ui && ui->Overlay().Banners().IsShowing()) r.DrawBanner(l, ui->Overlay().Banners().Current());
+  // The match's banners wait under the cue panel: it covers the table they speak of.
+  if (ui && ui->Overlay().Banners().IsShowing() && ui->Popups().Current() != PopupType::CueSticks)
+    r.DrawBanner(l, ui->Overlay().Banners().Current());
   if (ui && ui->Overlay().View().networkNoticeVisible) r.DrawNetworkNotice(l, ui->Overlay().View().networkNoticeText);
   const ui::Style style(w, h);
   ui::Widgets widgets(canvas, style, MenuPointer(), widgets_, static_cast<float>(loop_->Clock().Now()));
@@ -414,10 +485,12 @@ void GameApp::DrawOverlay(sdl::Canvas& canvas, UIManager* ui) {
     else
       r.DrawBoxedText(l.musicLine, line, 16, sdl::Rgba{230, 230, 230, 255});
   }
+  DrawAdPlayer(widgets);
   if (ui && ui->Overlay().View().toastVisible) {
     const HudRect& t = ui->Overlay().View().toastAtTop ? l.toastTop : l.toastBottom;
     widgets.Toast({t.x + t.w * 0.5f, t.y + t.h * 0.5f}, ui->Overlay().View().toastText);
   }
+  if (ui && !loading) DrawAchievementBanner(widgets, ui->Profile().banner.View());
 }
 
 ui::PointerState GameApp::MenuPointer() const {
@@ -470,6 +543,14 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
   });
   MenuActions actions;
   actions.quit = [this] { quit_ = 0; };
+  if (!settings_) {
+    settings_ = std::make_unique<SettingsController>(SettingsHooks{
+        [this] { return online_ && screens_->UI() && !screens_->UI()->IsOffline(); },
+        [this] { returnToStartup_ = true; }});
+  }
+  actions.settings = settings_.get();
+  actions.openProfile = [&ui] { ui.Popups().EnablePopupOfType(PopupType::PlayerStats); };
+  actions.store = commerce_->Store();
   actions.playComputer = [&ui](int roomId) {
     const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
     ui.StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);
@@ -480,7 +561,11 @@ void GameApp::DrawMenus(ui::Widgets& w, UIManager& ui) {
 void GameApp::DrawPausePage(UIManager& ui) {
   PauseScreenController& p = *ui.Pause();
   const PauseView& v = p.View();
-  BeginCentred("##pause", 420, 290);
+  // Where it always stood, one row taller for the cues.
+  ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2((io.DisplaySize.x - 420.0f) * 0.5f, (io.DisplaySize.y - 290.0f) * 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(420.0f, 350.0f));
+  ImGui::Begin("##pause", nullptr, FIXED);
   sdl::ui::CentredText("PAUSED");
   ImGui::Separator();
   float music = v.musicVolume, sfx = v.sfxVolume;
@@ -497,6 +582,8 @@ void GameApp::DrawPausePage(UIManager& ui) {
   if (sdl::ui::Button("Resume##resume", 180, 48)) p.OnBtnResume();
   ImGui::SameLine();
   if (sdl::ui::Button("Leave##leave", 180, 48)) p.OnBtnLeave();
+  // The owned cues, to switch the one in play.
+  if (sdl::ui::Button("Cues##pausecues", 368, 48)) ui.Popups().EnablePopupOfType(PopupType::CueSticks);
   ImGui::End();
 }
 
@@ -524,6 +611,8 @@ void GameApp::DrawResults(UIManager& ui) {
     if (sdl::ui::Button("OK##league", 120, 40)) res.BtnOkLeaguePopup();
   }
   if (!v.rematchResponseText.empty()) sdl::ui::Text(v.rematchResponseText);
+  // The rewarded video that raises the prize; the advertisement then plays over the page.
+  if (v.adOfferVisible && sdl::ui::Button(v.adMultiplierText + " Watch a video##adoffer", 260, 48)) res.BtnIncreaseCoinsPressed();
   ImGui::Spacing();
   if (v.continueVisible && sdl::ui::Button("Continue##home", 200, 48)) res.BtnLoadHome();
   ImGui::End();

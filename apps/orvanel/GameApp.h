@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/orvanel/Commerce.h"
 #include "apps/orvanel/MenuPages.h"
 #include "apps/orvanel/Options.h"
 #include "apps/orvanel/TableScene.h"
@@ -10,10 +11,14 @@
 #include "apps/orvanel/ui/Widgets.h"
 #include "game/online/ComputerMatchOnline.h"
 #include "game/screens/GameScreens.h"
+#include "game/screens/SettingsController.h"
 #include "game/account/VantorelRequest.h"
 #include "host/net/CurlHttpClient.h"
 #include "host/net/HttpBackendClient.h"
 #include "host/net/HttpSocialClient.h"
+#include "host/net/WsChatClient.h"
+#include "game/social/ChatComponent.h"
+#include "game/social/FriendsController.h"
 #ifdef ORVANEL_HAVE_PICTURE_DECODER
 #include "host/image/SdlImageDecoder.h"
 #endif
@@ -86,6 +91,11 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   std::unique_ptr<HttpBackendClient> backend_;
   std::unique_ptr<HttpSocialClient> social_;
   std::unique_ptr<VantorelRequest> request_;
+  // Friends and chat while online: the chat connects once the start-up has logged in.
+  std::unique_ptr<WsChatClient> chatClient_;
+  std::unique_ptr<ChatComponent> chat_;
+  std::unique_ptr<FriendsController> friends_;
+  bool chatStarted_ = false;
 #ifdef ORVANEL_HAVE_PICTURE_DECODER
   SdlImageDecoder pictures_;
 #endif
@@ -104,6 +114,11 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   ui::WidgetMemory widgets_;
   ui::BootScreenState boot_;
   MenuState menuState_;
+  // The settings popup's account part, made when the menus first draw; goes before the login
+  // manager's service and the request object it uses.
+  std::unique_ptr<SettingsController> settings_;
+  bool returnToStartup_ = false;  // a sign-out left no account: the start-up runs again next frame
+  std::unique_ptr<CommerceServices> commerce_;  // the store, advertising, analytics, reminders
 };
 
 }  // namespace orv::app

@@ -35,7 +35,8 @@ bool HudRect::Touches(Vector2 c, float r) const {
 
 HudLayout::HudLayout(float w, float h) : HudLayout(DefaultCamera(w, h)) {}
 
-HudLayout::HudLayout(const sdl::TopDownCamera& cam) : width(cam.ScreenWidth()), height(cam.ScreenHeight()) {
+HudLayout::HudLayout(const sdl::TopDownCamera& cam)
+    : width(cam.ScreenWidth()), height(cam.ScreenHeight()), turned(cam.Turned()) {
   const float ppm = cam.PixelsPerMetre();
   const auto centres = G::PocketCentres();
   for (size_t i = 0; i < centres.size(); ++i) {
@@ -47,7 +48,90 @@ HudLayout::HudLayout(const sdl::TopDownCamera& cam) : width(cam.ScreenWidth()), 
   const Vector2 b = cam.WorldToPixel({G::POT_RAIL_X - rr, 0.0f, G::POT_RAIL_CLOSED_Z + rr});
   // The drawn rail has a 3-pixel wooden edge.
   potRail = {std::min(a.x, b.x) - 3.0f, std::min(a.y, b.y) - 3.0f, std::fabs(b.x - a.x) + 6.0f, std::fabs(b.y - a.y) + 6.0f};
-  Build();
+  // The frame's outer edge (with its darker rim) on the side of the slider's column.
+  const float outer = G::HALF_X + G::CUSHION + G::RAIL + 0.012f, outerZ = G::HALF_Z + G::CUSHION + G::RAIL + 0.012f;
+  frameLeft = cam.WorldToPixel({outer, 0.0f, 0.0f}).x;
+  frameBottom = cam.WorldToPixel({0.0f, 0.0f, -outerZ}).y;
+  if (turned) BuildTurned(); else Build();
+}
+
+void HudLayout::BuildTurned() {
+  const float w = width, h = height;
+  ref = std::min(h * 0.5625f, w);  // the table's short side is the screen's width
+  const float m = std::clamp(ref * 0.012f, 4.0f, 14.0f);
+  const float g = std::clamp(ref * 0.008f, 3.0f, 10.0f);
+  // The pockets' extent: the table's top and bottom edges and its left side; the middle pockets'
+  // lowest point and the bottom corners' highest.
+  float tableTop = h, tableBottom = 0.0f, tableLeft = w, middleBottom = 0.0f;
+  for (size_t i = 0; i < pocketCentres.size(); ++i) {
+    const Vector2 c = pocketCentres[i];
+    const float r = pocketRadii[i];
+    tableTop = std::min(tableTop, c.y - r);
+    tableBottom = std::max(tableBottom, c.y + r);
+    tableLeft = std::min(tableLeft, c.x - r);
+    if (i >= 4) middleBottom = std::max(middleBottom, c.y + r);
+  }
+  float cornerBottom = h;
+  for (size_t i = 0; i < 4; ++i)
+    if (pocketCentres[i].y > middleBottom) cornerBottom = std::min(cornerBottom, pocketCentres[i].y - pocketRadii[i]);
+  const float leftColumn = std::max(0.0f, std::min(tableLeft, frameLeft) - g - m);
+
+  const float ps = std::clamp(ref * 0.062f, 26.0f, 60.0f);
+  pauseButton = {m, m, ps * 1.25f, ps};
+  const float prizeH = std::clamp(ref * 0.036f, 14.0f, 30.0f);
+  const float panelH = std::clamp(ref * 0.07f, 28.0f, 64.0f);
+  // The panels on the top strip right of the pause button; the prize under the pause button.
+  const float lx = pauseButton.Right() + g;
+  const float pw = (w - m - lx - g) * 0.5f;
+  panelLeft = {lx, m, pw, panelH};
+  panelRight = {w - m - pw, m, pw, panelH};
+  prize = {m, std::max(pauseButton.Bottom(), panelLeft.Bottom()) + g, std::min(ref * 0.3f, w * 0.4f), prizeH};
+
+  const float labelFont = std::clamp(ref * 0.022f, 10.0f, 18.0f), labelH = labelFont * 1.4f;
+  sliderWidth = std::clamp(std::min(ref * 0.06f, leftColumn - 12.0f), 14.0f, 60.0f);
+  sliderHeight = std::min(w * 817.0f / 1600.0f, h * 817.0f / 2560.0f * 1.6f);
+  const float sliderLabelW = std::max(sliderWidth + 12.0f, std::min(labelFont * 4.4f, leftColumn + m));
+  sliderX = m + std::max(6.0f, (std::min(sliderLabelW, leftColumn) - sliderWidth) * 0.5f);
+  // High up the left column, so the whole drag length for full power fits below it.
+  sliderTop = std::max(prize.Bottom() + g + 4.0f, tableTop + g);
+  sliderBox = {sliderX - 6.0f, sliderTop - 4.0f, sliderWidth + 12.0f, sliderHeight + 8.0f};
+  sliderLabel = {std::max(0.0f, sliderX + sliderWidth * 0.5f - sliderLabelW * 0.5f), sliderBox.Bottom() + g, sliderLabelW,
+                 labelH};
+
+  // Below the table: the spin button at the right, the notice and the music line at its left.
+  spinButtonRadius = std::clamp(ref * 0.045f, 14.0f, 48.0f);
+  const float sr = spinButtonRadius + 3.0f;
+  const float spinLabelW = labelFont * 3.4f;
+  const float stripY = std::max(tableBottom, frameBottom) + g;
+  spinButton = {w - m - std::max(sr, spinLabelW * 0.5f), std::min(stripY + sr, h - m - labelH - g - sr)};
+  spinLabel = {spinButton.x - spinLabelW * 0.5f, spinButton.y + sr + g, spinLabelW, labelH};
+  const float stripH = std::max(0.0f, std::min(h - m - stripY, std::clamp(ref * 0.09f, 20.0f, 70.0f)));
+  const float stripEnd = std::min(spinButton.x - sr, spinLabel.x) - g;
+  const float noticeW = std::max(0.0f, (stripEnd - m - g) * 0.55f);
+  networkNotice = {m, stripY, noticeW, stripH};
+  musicLine = {networkNotice.Right() + g, stripY, std::max(0.0f, stripEnd - networkNotice.Right() - g), stripH * 0.6f};
+
+  // Banners and toasts over the cloth, clear of the slider's column and the pot rail.
+  const float clothLeft = std::max(sliderBox.Right(), tableLeft) + g, clothRight = potRail.x - g;
+  const float half = std::max(0.0f, std::min((clothRight - clothLeft) * 0.5f, w * 0.45f));
+  const float bx = (clothLeft + clothRight) * 0.5f - half, bw = 2.0f * half;
+  const float font = std::clamp(ref * 0.035f, 14.0f, 36.0f);
+  bannerFont = font;
+  // Below the middle pockets, where the cloth is clear of the rack and the cue ball's end.
+  const float stackTop = std::max(middleBottom, prize.Bottom()) + g;
+  banner = {bx, stackTop, bw, font * 3.1f};
+  callPotText = {bx, banner.Bottom() + g, bw, font * 1.6f};
+  toastTop = {bx, callPotText.Bottom() + g, bw, font * 2.0f};
+  toastBottom = {bx, cornerBottom - g - font * 2.0f, bw, font * 2.0f};
+
+  const float selLabelH = 22.0f;
+  spinSelectorRadius = std::max(20.0f, std::min(std::max(50.0f, ref * 0.3f), (w - 2.0f * m) * 0.4f));
+  const float blockH = 2.0f * spinSelectorRadius + g + selLabelH;
+  spinSelector = {w * 0.5f, (h - blockH) * 0.5f + spinSelectorRadius};
+  spinKnobRadius = spinSelectorRadius * 0.14f;
+  spinKnobTravel = spinSelectorRadius - spinKnobRadius - 1.0f;
+  const float selLabelW = std::min(w - 2.0f * m, 240.0f);
+  spinSelectorLabel = {w * 0.5f - selLabelW * 0.5f, spinSelector.y + spinSelectorRadius + g, selLabelW, selLabelH};
 }
 
 void HudLayout::Build() {

@@ -37,6 +37,8 @@ struct HudLayout {
   explicit HudLayout(const sdl::TopDownCamera& camera);
 
   float width, height;
+  bool turned = false;  // a portrait screen with the table along its height
+  float frameLeft = 0, frameBottom = 0;  // turned: the table frame's left and bottom edges on screen
   float ref;  // the height a 16:9 landscape screen of this width would have: sizes follow it
   std::array<Vector2, 6> pocketCentres;
   std::array<float, 6> pocketRadii;  // the hole and its rim
@@ -65,6 +67,9 @@ struct HudLayout {
 
  private:
   void Build();
+  // The portrait screen's layout around the turned table: panels above it, the slider in the
+  // column at its left, the spin button, the notice and the music line below it.
+  void BuildTurned();
 };
 
 }  // namespace orv::app

@@ -41,12 +41,13 @@ struct Config {
   std::vector<int> ports;
   bool sameNode = false;  // both seats of a pair on one node: the cluster's joins with no redirect
   double rate = 10, seconds = 5;
+  bool voice = false;  // both seats talk: 40-byte voice frames every 20 ms, relayed one way each
   std::string secret;
 };
 
 struct Stats {
   std::vector<double> rttMs;
-  long long roundTrips = 0, errors = 0;
+  long long roundTrips = 0, errors = 0, voiceFrames = 0;
 };
 
 std::atomic<bool> g_measuring{false}, g_stop{false};
@@ -131,6 +132,8 @@ class Conn : public std::enable_shared_from_this<Conn> {
       onJoined_ = nullptr;
     } else if (kind == Kind::Error) {
       fail();
+    } else if (kind == Kind::VoiceFrame) {
+      if (g_measuring) stats_.voiceFrames++;
     } else if (kind == Kind::Redirect) {
       // The room is on another node: a new connection there takes the seat.
       r.u32();
@@ -166,6 +169,10 @@ class Conn : public std::enable_shared_from_this<Conn> {
     }
   }
   void ping() {
+    if (cfg_.voice) {
+      send(Writer(Kind::Voice).u16(voiceSeq_++).str(std::string(40, 'v')).take());
+      return;
+    }
     std::string payload(40, 'x');
     const long long now = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
     std::memcpy(payload.data(), &now, sizeof now);
@@ -192,6 +199,7 @@ class Conn : public std::enable_shared_from_this<Conn> {
   beast::flat_buffer buf_;
   std::deque<std::string> out_;
   bool writing_ = false, failed_ = false, moved_ = false;
+  std::uint16_t voiceSeq_ = 0;
   std::function<void()> onJoined_;
   Clock::time_point next_ = Clock::now();
   int port_;
@@ -246,6 +254,7 @@ int main(int argc, char** argv) {
     else if (k == "--secret-file") secretFile = v;
     else if (k == "--same-node") cfg.sameNode = v == "1";
     else if (k == "--server-pid") cfg.serverPid = std::stoi(v);
+    else if (k == "--voice") cfg.voice = v == "1";
     else {
       std::cerr << "unknown option " << k << "\n";
       return 2;
@@ -295,9 +304,11 @@ int main(int argc, char** argv) {
                 (held - rssBefore) / std::max(1, 2 * joined));
   }
 
-  for (std::size_t i = 0; i < senders.size(); i += 2)
+  // Voice: every seat talks at 50 frames a second; otherwise seat A sends and B answers.
+  if (cfg.voice) cfg.rate = 1000.0 / 20.0;
+  for (std::size_t i = 0; i < senders.size(); i += cfg.voice ? 1 : 2)
     net::post(*ios[(i / 2) % ios.size()],
-              [a = senders[i], phase = static_cast<double>(i / 2) / cfg.pairs] { a->beginSending(phase); });
+              [a = senders[i], phase = static_cast<double>(i) / static_cast<double>(senders.size())] { a->beginSending(phase); });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // warm-up
   g_measuring = true;
   const double cpu0 = cfg.serverPid ? cpuSeconds(cfg.serverPid) : 0;
@@ -313,9 +324,10 @@ int main(int argc, char** argv) {
   senders.clear();
 
   std::vector<double> all;
-  long long trips = 0;
+  long long trips = 0, frames = 0;
   for (auto& s : stats) {
     trips += s.roundTrips;
+    frames += s.voiceFrames;
     all.insert(all.end(), s.rttMs.begin(), s.rttMs.end());
   }
   const double p50 = percentile(all, 0.50), p99 = percentile(all, 0.99);
@@ -326,6 +338,13 @@ int main(int argc, char** argv) {
   if (cfg.serverPid)
     std::printf(", \"serverCores\": %.3f, \"roundTripsPerServerCore\": %.0f, \"serverCpuUsPerRoundTrip\": %.2f", cpu / measured,
                 cpu > 0 ? rtps / (cpu / measured) : 0.0, trips > 0 ? cpu * 1e6 / static_cast<double>(trips) : 0.0);
+  if (cfg.voice) {
+    // A talking pair relays 100 frames a second (both seats talking at once: the busy case).
+    const double fps = static_cast<double>(frames) / measured;
+    const double usPerFrame = frames > 0 ? cpu * 1e6 / static_cast<double>(frames) : 0.0;
+    std::printf(", \"voiceFramesPerSecond\": %.0f, \"serverCpuUsPerVoiceFrame\": %.2f, \"talkingPairsPerServerCore\": %.0f", fps,
+                usPerFrame, usPerFrame > 0 ? 1e6 / (usPerFrame * 100.0) : 0.0);
+  }
   std::printf("}\n");
   return 0;
 }

@@ -104,7 +104,6 @@ void LoginManager::LoginViaGuest() {
     }
     SocialParameters::BackendId = r.value.playerId;
     SocialParameters::PlayerName = GuestName(r.value.playerId);
-    self.accountCreated_ = r.value.created;
     self.ReportLogin(LoginType::Guest, LoginStatus::Succeed, ServerError::None);
     PersistentManager::SetInt(K::PlayAsGuest, 1);
     PersistentManager::Save();
@@ -154,7 +153,6 @@ void LoginManager::SocialBackendLogin(bool create) {
     PersistentManager::SetInt(K::PlayViaSocialnet, 1);
     PersistentManager::Save();
     SocialParameters::BackendId = r.value.playerId;
-    self.accountCreated_ = r.value.created;
     self.ReportLogin(LoginType::Socialnet, LoginStatus::Succeed, ServerError::None);
     self.AfterLogin();
   });
@@ -227,18 +225,25 @@ void LoginManager::AfterLogin() {
   RegisterForPush();
 }
 
-void LoginManager::UpdateName(const std::string& name, bool manual) {
+void LoginManager::UpdateName(const std::string& name, bool manual,
+                              std::function<void(bool, const std::string&)> done) {
   auto* s = Door("UpdateName");
-  if (!s) return;
-  s->UpdateProfile(name, std::nullopt, [name, manual](const BackendResult<NoValue>& r) {
+  if (!s) {
+    if (done) done(false, UnreachableError().message);
+    return;
+  }
+  s->UpdateProfile(name, std::nullopt, [name, manual, done](const BackendResult<NoValue>& r) {
     if (!r.ok()) {
       Log().Error("UpdateName failed: " + r.error->Report());
+      if (done) done(false, r.error->message);
       return;
     }
-    if (!manual) return;
-    PersistentManager::SaveString(K::ManualUserName, name);
-    SocialParameters::PlayerName = PersistentManager::GetString(K::ManualUserName);
-    Instance().UpdatePlayerDataString({{K::Username, name}});
+    if (manual) {
+      PersistentManager::SaveString(K::ManualUserName, name);
+      SocialParameters::PlayerName = PersistentManager::GetString(K::ManualUserName);
+      Instance().UpdatePlayerDataString({{K::Username, name}});
+    }
+    if (done) done(true, "");
   });
 }
 

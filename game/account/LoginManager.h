@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/account/CountryCodes.h"
 #include "game/account/LoginTypes.h"
 #include "game/core/CallbackList.h"
 #include "game/platform/Backend.h"
@@ -49,9 +50,13 @@ class LoginManager final : public IBackend {
   void LogoutSocialnet(std::function<void(bool)> done);
   void FetchSocialnetDetails();
   void LoginPlatformGameServices() {}
-  void UpdateName(const std::string& name, bool manual);
+  // done (optional) hears whether the backend took the name and, if not, the service's message.
+  void UpdateName(const std::string& name, bool manual,
+                  std::function<void(bool ok, const std::string& message)> done = {});
   void UpdatePlayerProfile(const std::string& name, const std::string& avatarUrl);
   void FetchPlayerCountry();
+  // The country's name for a location code, "Unknown" when the table has no such code.
+  static std::string GetCountryFromCode(const std::string& code) { return CountryFromCode(code); }
   // "Guest" + the id's first three characters + the three starting four before its end.
   static std::string GuestName(const std::string& backendId);
   // The device id the guest account is bound to: the host's, or one made once and kept.
@@ -66,6 +71,7 @@ class LoginManager final : public IBackend {
                               std::function<void()> errorCallBack) override;
   void UpdatePlayerStatistics(const PlayerStatisticsMap& statistics) override;
   void AddUserVirtualCurrency(int32_t amount) override;
+  void GiveMatchPrize(const std::string& matchId, int32_t amount, const PlayerStatisticsMap& coinsWon) override;
   void DecreaseVirtualCurrency(int32_t amount) override;
   void UpdateAnalytics(const std::string& eventName, const std::map<std::string, float>& body) override;
   std::string CountryCode() const override { return SocialParameters::Location; }
@@ -133,7 +139,6 @@ class LoginManager final : public IBackend {
   ILoginSync* sync_ = nullptr;
   std::vector<ErrorListener*> errorListeners;
   std::string socialName_, socialPassword_;
-  bool accountCreated_ = false;  // the last login made the backend account
 };
 
 // A failure report for the log, built when no service is installed.

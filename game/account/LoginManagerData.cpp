@@ -16,7 +16,6 @@ namespace {
 // Why a coin change was made, for the backend's ledger.
 constexpr const char* COIN_REASON_ADD = "game reward";
 constexpr const char* COIN_REASON_SUBTRACT = "game charge";
-constexpr const char* COIN_REASON_START = "starting balance";
 
 std::string Upper(std::string s) {
   for (char& c : s)
@@ -67,6 +66,24 @@ void LoginManager::AddUserVirtualCurrency(int32_t amount) {
   s->ChangeCurrency(true, VIRTUAL_CURRENCY_CODE, amount, COIN_REASON_ADD, [](const BackendResult<int64_t>& r) {
     if (!r.ok()) Log().Error("AddUserVirtualCurrency failed: " + r.error->Report());
   });
+}
+
+void LoginManager::GiveMatchPrize(const std::string& matchId, int32_t amount, const PlayerStatisticsMap& coinsWon) {
+  if (matchId.empty()) {
+    UpdatePlayerStatistics(coinsWon);
+    AddUserVirtualCurrency(amount);
+    return;
+  }
+  auto* s = Door("GiveMatchPrize");
+  if (!s) return;
+  if (!coinsWon.empty())
+    s->UpdateMatchStatistics(matchId, coinsWon, [](const BackendResult<NoValue>& r) {
+      if (!r.ok()) Log().Error("UpdatePlayerStatistics of a match failed: " + r.error->Report());
+    });
+  if (amount > 0)
+    s->AddMatchPrize(matchId, VIRTUAL_CURRENCY_CODE, amount, COIN_REASON_ADD, [](const BackendResult<int64_t>& r) {
+      if (!r.ok()) Log().Error("AddUserVirtualCurrency of a match failed: " + r.error->Report());
+    });
 }
 
 void LoginManager::DecreaseVirtualCurrency(int32_t amount) {
@@ -163,26 +180,6 @@ void LoginManager::GetUserVirtualCurrency() {
     std::optional<int32_t> balance;
     if (auto it = r.value.find(VIRTUAL_CURRENCY_CODE); it != r.value.end())
       balance = static_cast<int32_t>(std::clamp<int64_t>(it->second, INT32_MIN, INT32_MAX));
-    // A backend that opens new accounts empty would otherwise take the wallet's starting coins
-    // away at the first online start: the account is given them first, once.
-    const int32_t starting = self.sync_ ? self.sync_->StartingCoins() : 0;
-    if (self.accountCreated_ && balance.value_or(0) == 0 && starting > 0 && self.service_) {
-      self.accountCreated_ = false;
-      self.service_->ChangeCurrency(true, VIRTUAL_CURRENCY_CODE, starting, COIN_REASON_START,
-                                    [](const BackendResult<int64_t>& added) {
-                                      auto& lm = Instance();
-                                      if (!added.ok()) {
-                                        // The wallet keeps what it has; the account stays as it is.
-                                        Log().Error("Starting balance not given: " + added.error->Report());
-                                        lm.ApplyCoinBalance(std::nullopt);
-                                        return;
-                                      }
-                                      lm.ApplyCoinBalance(static_cast<int32_t>(
-                                          std::clamp<int64_t>(added.value, INT32_MIN, INT32_MAX)));
-                                    });
-      return;
-    }
-    self.accountCreated_ = false;
     self.ApplyCoinBalance(balance);
   });
 }

@@ -105,9 +105,6 @@ class ILoginSync {
   virtual void OverrideLevel(int32_t level) = 0;
   // The backend's coin balance (nothing when it holds no "CH"): wallet and offline debt.
   virtual void ReconcileCoins(std::optional<int32_t> balance) = 0;
-  // The coins a new install's wallet starts with; a backend account made by this login that
-  // holds none is given them, so the first online start does not empty the wallet.
-  virtual int32_t StartingCoins() const { return 0; }
 };
 
 }  // namespace orv

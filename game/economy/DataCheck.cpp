@@ -9,6 +9,7 @@
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/economy/RoomData.h"
 #include "game/economy/XPData.h"
+#include "game/events/EmojiTable.h"
 #include "game/events/TipsAndQuotes.h"
 #include "game/table/TableLayout.h"
 #include "game/platform/Files.h"
@@ -41,6 +42,7 @@ const std::vector<ShippedTable>& ShippedTables() {
       {"Inventory.json", [](std::string_view t, const std::string& s) { InventoryManagementSystem::ParseInitialChips(t, s); }},
       {"Tips.json", [](std::string_view t, const std::string& s) { ParseTips(t, s); }},
       {"Quotes.json", [](std::string_view t, const std::string& s) { ParseQuotes(t, s); }},
+      {"Emoji.json", [](std::string_view t, const std::string& s) { ParseEmojiTable(std::string(t), s); }},
       {"CueSticksData.json",
        [](std::string_view t, const std::string& s) { CheckNamedTable<CueDataError>(t, s, ParseCueCollections); }},
       {"AttributeNormalization.json",

@@ -70,14 +70,22 @@ int32_t RoomPrize(const Room& room, int32_t fullBidRoomEntryFee) {
   return MultiplyCoins(OnlineEntryFee(room, fullBidRoomEntryFee), room.costDetails.PrizeFactor);
 }
 
+namespace {
+std::string& PrizeMatchSlot() {
+  static std::string id;
+  return id;
+}
+}  // namespace
+
+void SetPrizeMatchId(std::string matchId) { PrizeMatchSlot() = std::move(matchId); }
+const std::string& PrizeMatchId() { return PrizeMatchSlot(); }
+
 void GivePrizeAmountToWinner(int32_t prize) {
   InventoryManagementSystem::Instance().AddChips(prize);
   IBackend& backend = Backend();
   const std::string league = PlayerStatsManager::Instance().CurrentRank();
-  backend.UpdatePlayerStatistics({{K::CoinsWon, prize},
-                                  {backend.CountryCode() + K::CoinsWon, prize},
-                                  {league + K::CoinsWon, prize}});
-  backend.AddUserVirtualCurrency(prize);
+  backend.GiveMatchPrize(PrizeMatchId(), prize,
+                         {{K::CoinsWon, prize}, {backend.CountryCode() + K::CoinsWon, prize}, {league + K::CoinsWon, prize}});
 }
 
 int32_t RewardedVideoBonus(const Room& room) { return room.costDetails.EntryFee / 2; }

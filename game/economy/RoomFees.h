@@ -44,8 +44,13 @@ bool ChargeOnlineEntryFee(const Room& room, int32_t fullBidRoomEntryFee, bool pl
 
 // The prize of a won online room match, coins.
 int32_t RoomPrize(const Room& room, int32_t fullBidRoomEntryFee);
-// Pays prize coins to the local winner: wallet, the three "CoinsWon" statistics, the backend.
+// Pays prize coins to the local winner: wallet, the three "CoinsWon" statistics, the backend,
+// the backend's calls marked with the online match's id when one is set.
 void GivePrizeAmountToWinner(int32_t prize);
+// The server's id of the online match being played ("" for none: offline, the computer); the
+// online connection sets it when it joins a room.
+void SetPrizeMatchId(std::string matchId);
+const std::string& PrizeMatchId();
 // The extra a watched rewarded video pays after a win: half the room's fee, truncated.
 int32_t RewardedVideoBonus(const Room& room);
 

@@ -1,8 +1,11 @@
 #include "game/online/TandemConnection.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "game/economy/RoomFees.h"
 #include "game/match/GameManager.h"
+#include "game/platform/Analytics.h"
 #include "game/platform/Log.h"
 #include "game/shot/CueController.h"
 
@@ -40,6 +43,7 @@ TandemConnection::~TandemConnection() {
   CancelAll(selfQuitTimers_);
   CancelAll(opponentQuitTimers_);
   CancelAll(pending_);
+  CancelAll(voiceResume_);
 }
 
 void TandemConnection::AttachCueController(CueController* cue) {
@@ -167,6 +171,9 @@ void TandemConnection::OnJoinedRoom() {
   currentRoomId = client_.RoomName();
   if (gm_.AIEnabled) return;
   if (!reconnect) {
+    // The server names the match of this room; the prize is claimed against it.
+    const auto matchId = client_.RoomProperty("MatchId");
+    SetPrizeMatchId(matchId && std::holds_alternative<std::string>(*matchId) ? std::get<std::string>(*matchId) : "");
     if (client_.PlayerCount() == 2) {
       OnMatchFound();
     } else {
@@ -177,6 +184,7 @@ void TandemConnection::OnJoinedRoom() {
   reconnect = false;
   if (!InGame) return;
   CancelAll(selfQuitTimers_);
+  if (isSceneLoaded) JoinVoice();
   if (client_.PlayerCount() < 2) {
     Log().Info("Rejoined a room the opponent has left");
     Suicide();
@@ -186,6 +194,28 @@ void TandemConnection::OnJoinedRoom() {
   client_.Rpc(std::string(RPC_ASK_RECEIVER_COUNT), {});
   matchingStatus = MatchingStatus::None;
   Show(MatchingStatus::None);
+  FollowOpponentSeat();
+}
+
+void TandemConnection::FollowOpponentSeat() {
+  // Seat notices sent while this device was away are not replayed; the seat list says where the
+  // opponent stands now. Back in its seat: its quit clock stops (else this device would declare
+  // a present opponent gone and leave it waiting for ever). Still away: its clock runs, started
+  // now if this device never saw it leave.
+  bool otherActive = false;
+  for (const RoomPlayer& p : client_.Players())
+    if (p.actor != client_.LocalActor() && !p.inactive) otherActive = true;
+  if (otherActive) {
+    CancelAll(opponentQuitTimers_);
+    return;
+  }
+  const bool clockRuns = std::any_of(opponentQuitTimers_.begin(), opponentQuitTimers_.end(),
+                                     [this](Scheduler::Handle h) { return scheduler_.IsPending(h); });
+  if (clockRuns) return;
+  SetStatus(MatchingStatus::OpponentLeft);
+  opponentQuitTimers_.push_back(scheduler_.After(QUIT_LIMIT, [this] {
+    if (!masterDisconnect) OpponentSuicide();
+  }));
 }
 
 void TandemConnection::OnLeftRoom() {
@@ -230,6 +260,7 @@ void TandemConnection::OnPlayerLeft(const RoomPlayer&) {
 
 void TandemConnection::OnDisconnected(const std::string& cause) {
   Log().Info("Disconnected cause " + cause);
+  if (voice_) voice_->LeaveChannel();
   if (masterDisconnect) return;
   if (otherPlayerDisconnectBeforeSceneLoad) {
     otherPlayerDisconnectBeforeSceneLoad = false;
@@ -265,6 +296,8 @@ void TandemConnection::Disconnect() {
   scheduler_.Cancel(stickStream_);
   reconnectRoutine_ = stickStream_ = 0;
   matchingStatus = MatchingStatus::Disconnected;
+  CancelAll(voiceResume_);
+  if (voice_) voice_->LeaveChannel();
   client_.Disconnect();
 }
 
@@ -413,6 +446,7 @@ void TandemConnection::Act(MultiplayerEventCodes code, EventPayload& data) {
     case C::SendCueStickInUse:
       if (!turns_.opponentDetails) turns_.opponentDetails = OpponentDetails{};
       turns_.opponentDetails->cueStickId = std::get<int32_t>(data);
+      OnOpponentCueStick.Raise();
       break;
     default:
       break;
@@ -482,7 +516,65 @@ void TandemConnection::OnMatchSceneLoaded() {
   scheduler_.Cancel(stickStream_);
   if (!gm_.AIEnabled) stickStream_ = scheduler_.After(STICK_STREAM_INTERVAL, [this] { StreamStick(); });
   InGame = true;
+  JoinVoice();
   ResolvePlayerNumber();
+}
+
+bool TandemConnection::VoiceRuns() const { return voice_ && !gm_.AIEnabled; }
+
+void TandemConnection::JoinVoice() {
+  if (VoiceRuns()) voice_->JoinChannel(currentRoomId);
+}
+
+void TandemConnection::OnVoice(int senderActor, uint16_t seq, const std::vector<uint8_t>& frame) {
+  if (VoiceRuns()) voice_->OnVoice(senderActor, seq, frame);
+}
+
+void TandemConnection::OnStartRecording() {
+  if (currentRoomId.empty()) return;
+  micOffMarker = false;
+  JoinVoice();
+}
+
+void TandemConnection::OnStopRecording() {
+  const bool unmute = micOffMarker;
+  micOffMarker = !unmute;
+  if (!VoiceRuns()) return;  // the computer: the marker toggles, nothing else happens
+  if (unmute) voice_->UnmuteSelf(); else voice_->MuteSelf();
+  voice_->isMuteMic(!unmute);
+}
+
+void TandemConnection::OnMuteSpeaker() {
+  const bool unmute = speakerOffMarker;
+  speakerOffMarker = !unmute;
+  if (!VoiceRuns()) return;
+  if (unmute) voice_->UnmuteOpponent(); else voice_->MuteOpponent();
+  voice_->isMuteSpeaker(!unmute);
+}
+
+void TandemConnection::OnChangeRecordingValue(float value) {
+  if (VoiceRuns()) voice_->SetRecordingVolume(value);
+}
+
+void TandemConnection::OnChangeSpeakerValue(float value) {
+  if (VoiceRuns()) voice_->SetSpeakerVolume(value);
+}
+
+void TandemConnection::DisconnectChorus() {
+  if (voice_) voice_->LeaveChannel();
+}
+
+void TandemConnection::OnApplicationPause(bool paused) {
+  if (!InGame || !VoiceRuns()) return;
+  CancelAll(voiceResume_);
+  if (paused) {
+    voice_->LeaveChannel();
+    return;
+  }
+  voiceResume_.push_back(scheduler_.After(2.0, [this] {
+    voice_->Initialize();
+    voiceResume_.push_back(scheduler_.After(2.0, [this] { JoinVoice(); }));
+  }));
 }
 
 void TandemConnection::ResolvePlayerNumber() {
@@ -502,6 +594,7 @@ void TandemConnection::TryLetsStart() {
 }
 
 void TandemConnection::LetsStartAI() {
+  SetPrizeMatchId("");  // the server follows no match against the computer
   SetMyNumber(Players::PlayerOne);
   gm_.SetCurrentTurn(static_cast<int>(Players::PlayerOne));
   OnTurnBegin();
@@ -566,8 +659,14 @@ void TandemConnection::LoadPlayAgainScene() {
   screens_.LoadPlayAgainScene({currentRoomId + "pg", gameLogic.myPlayerNumber == Players::PlayerOne});
 }
 
-void TandemConnection::SendEmoji(int id) { RaiseEvent(MultiplayerEventCodes::SendEmoji, int32_t{id}); }
-void TandemConnection::SendTextMessage(int id) { RaiseEvent(MultiplayerEventCodes::SendText, int32_t{id}); }
+void TandemConnection::SendEmoji(int id) {
+  RaiseEvent(MultiplayerEventCodes::SendEmoji, int32_t{id});
+  LogAnalyticsEvent("EmojiUsed", {{"emojiID", std::to_string(id)}});
+}
+void TandemConnection::SendTextMessage(int id) {
+  RaiseEvent(MultiplayerEventCodes::SendText, int32_t{id});
+  LogAnalyticsEvent("TextUsed", {{"textID", std::to_string(id)}});
+}
 void TandemConnection::SendPotSelection(int potNumber) {
   RaiseEvent(MultiplayerEventCodes::CalledPot, int32_t{potNumber});
 }

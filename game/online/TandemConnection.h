@@ -5,6 +5,7 @@
 
 #include "game/core/CallbackList.h"
 #include "game/core/Scheduler.h"
+#include "game/online/ChorusVoice.h"
 #include "game/online/EventCache.h"
 #include "game/online/MatchingStatus.h"
 #include "game/online/MultiplayerTurnManager.h"
@@ -109,6 +110,8 @@ class TandemConnection final : public IRealtimeListener, public IShotNetwork, pu
   CallbackList<const CueHitInfo&> Simulate;
   // Raised at the start of every turn, after the match controller and the display.
   CallbackList<> OnTurnBeginAction;
+  // The opponent's SendCueStickInUse arrived (TurnManager().opponentDetails->cueStickId).
+  CallbackList<> OnOpponentCueStick;
 
   // ---- connection and room ----
   void ConnectToServer();
@@ -192,12 +195,38 @@ class TandemConnection final : public IRealtimeListener, public IShotNetwork, pu
   void OnPlayerRejoined(const RoomPlayer& player) override;
   void OnEvent(uint8_t code, const std::vector<uint8_t>& content, int senderActor) override;
   void OnRpc(const std::string& name, const std::vector<RpcArg>& args, int senderActor) override;
+  void OnVoice(int senderActor, uint16_t seq, const std::vector<uint8_t>& frame) override;
+
+  // ---- voice: the match room is the channel; nothing runs against the computer ----
+  // The voice client this connection drives (may be null: no voice on this device).
+  void AttachVoice(ChorusVoice* voice) { voice_ = voice; }
+  // The microphone button's first press: joins the room's channel when a room is known.
+  void OnStartRecording();
+  // Toggles the microphone.
+  void OnStopRecording();
+  // Toggles the opponent's sound.
+  void OnMuteSpeaker();
+  void OnChangeRecordingValue(float value);  // 0..1
+  void OnChangeSpeakerValue(float value);    // 0..1
+  // The opponent's voice level, 0..255.
+  unsigned GetVoiceIndication() const { return voice_ ? voice_->incomingVoice : 0; }
+  // Leaves the channel; the results page calls it when it opens.
+  void DisconnectChorus();
+  // The application went to the background (leave) or came back (after 2 s initialise, after 2 s
+  // more join) during a match.
+  void OnApplicationPause(bool paused);
+  bool micOffMarker = false;      // the microphone-off marker is shown
+  bool speakerOffMarker = false;  // the speaker-off marker is shown
 
  private:
+  void JoinVoice();
+  bool VoiceRuns() const;
   void SetStatus(MatchingStatus status, bool show = true);
   void Show(MatchingStatus status) { screens_.RaiseFeedback(status); }
   void OnMatchFound();
   void OpponentBack();
+  // After this device's own rejoin: the opponent's quit clock follows its seat.
+  void FollowOpponentSeat();
   void Act(MultiplayerEventCodes code, EventPayload& data);
   void TryLetsStart();
   void EndMatch(Players winner);
@@ -214,6 +243,8 @@ class TandemConnection final : public IRealtimeListener, public IShotNetwork, pu
   ITandemScreens& screens_;
   MultiplayerTurnManager turns_;
   CueController* cue_ = nullptr;
+  ChorusVoice* voice_ = nullptr;
+  std::vector<Scheduler::Handle> voiceResume_;
   Scheduler::Handle reconnectRoutine_ = 0;
   Scheduler::Handle stickStream_ = 0;
   std::vector<Scheduler::Handle> selfQuitTimers_;

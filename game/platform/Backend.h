@@ -35,6 +35,13 @@ class IBackend {
   virtual void UpdatePlayerStatistics(const PlayerStatisticsMap& statistics) = 0;
   // Adds amount coins of the virtual currency.
   virtual void AddUserVirtualCurrency(int32_t amount) = 0;
+  // A won match's prize: its "CoinsWon" statistics and the coins, marked with the server's id of
+  // the match (empty: none is known, and they go unmarked).
+  virtual void GiveMatchPrize(const std::string& matchId, int32_t amount, const PlayerStatisticsMap& coinsWon) {
+    (void)matchId;
+    UpdatePlayerStatistics(coinsWon);
+    AddUserVirtualCurrency(amount);
+  }
   // Subtracts amount coins; the result goes to virtualCurrencyListener (set it first).
   virtual void DecreaseVirtualCurrency(int32_t amount) = 0;
   // Writes a player event with a body of numbers (the match time in seconds, say).

@@ -72,6 +72,7 @@ struct BackendFriend {
   std::string playerId, displayName, avatarUrl, country;
   std::optional<int32_t> level;
   std::vector<std::string> tags;  // "sent", "requested", "accepted"
+  std::string lastLogin;          // date-time text; empty when never
 };
 using PlayerDataPairs = std::vector<std::pair<std::string, std::string>>;  // in the service's order
 
@@ -105,6 +106,18 @@ class IBackendService {
   // Adds (add) or subtracts amount of code; answers the new balance.
   virtual void ChangeCurrency(bool add, const std::string& code, int32_t amount, const std::string& reason,
                               BackendDone<int64_t> done) = 0;
+  // A match's prize and its statistics, marked with the server's id of the match: the backend
+  // pays them only to the winner it recorded, up to the room's prize, once. Unmarked by default.
+  virtual void AddMatchPrize(const std::string& matchId, const std::string& code, int32_t amount,
+                             const std::string& reason, BackendDone<int64_t> done) {
+    (void)matchId;
+    ChangeCurrency(true, code, amount, reason, std::move(done));
+  }
+  virtual void UpdateMatchStatistics(const std::string& matchId, const PlayerStatisticsMap& statistics,
+                                     BackendDone<NoValue> done) {
+    (void)matchId;
+    UpdateStatistics(statistics, std::move(done));
+  }
 
   // Title data (internal: the entries a logged-in player may read), content, news, events.
   virtual void GetTitleData(const std::vector<std::string>& keys, bool internal,

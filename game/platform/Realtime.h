@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -29,6 +30,7 @@ inline constexpr int REALTIME_ROOM_NOT_FOUND = 32758;   // a join by name: no su
 inline constexpr int REALTIME_ROOM_FULL = 32765;
 inline constexpr int REALTIME_ROOM_EXISTS = 32766;      // a create by name: the name is taken
 inline constexpr int REALTIME_NOT_CONNECTED = -1;       // the request was made without a connection
+inline constexpr size_t MAX_VOICE_FRAME_BYTES = 512;     // one coded voice frame
 
 using RealtimeValue = std::variant<int32_t, std::string>;
 using RealtimeProperties = std::map<std::string, RealtimeValue>;
@@ -87,6 +89,10 @@ class IRealtimeListener {
   virtual void OnRoomPropertiesChanged(const RealtimeProperties& changed) { (void)changed; }
   // A compare-and-set write was refused: a value had changed since it was read.
   virtual void OnRoomPropertiesRefused(const RealtimeProperties& attempted) { (void)attempted; }
+  // A coded voice frame from another seat; seq counts that sender's frames (wrapping at 65536).
+  virtual void OnVoice(int senderActor, uint16_t seq, const std::vector<uint8_t>& frame) {
+    (void)senderActor, (void)seq, (void)frame;
+  }
 };
 
 class IRealtimeClient {
@@ -132,6 +138,10 @@ class IRealtimeClient {
   virtual bool RemoveCachedEvents(uint8_t code) = 0;
   // Calls name on the other seats' controllers; not kept for seats that are away.
   virtual bool Rpc(const std::string& name, const std::vector<RpcArg>& args) = 0;
+
+  // Sends one coded voice frame (at most MAX_VOICE_FRAME_BYTES) to the other seat if it is there;
+  // never kept, never replayed. False without a room, or where the service carries no voice.
+  virtual bool SendVoice(uint16_t seq, const std::vector<uint8_t>& frame) { (void)seq, (void)frame; return false; }
 
   // This device's view of the room's properties.
   virtual std::optional<RealtimeValue> RoomProperty(const std::string& key) const = 0;

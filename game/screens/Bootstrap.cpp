@@ -16,6 +16,7 @@
 #include "game/economy/RoomData.h"
 #include "game/economy/XPData.h"
 #include "game/events/TipsAndQuotes.h"
+#include "game/platform/Analytics.h"
 #include "game/platform/Log.h"
 #include "game/screens/ScreenTypes.h"
 
@@ -105,7 +106,9 @@ void BootstrapController::RequestSocial(const std::string& name, const std::stri
 void BootstrapController::Start(const ShippedData& data, std::function<double()> random01) {
   if (started_) return;
   started_ = true;
+  LogTimedAnalyticsEvent("InGameDuration");  // closed when the application quits
   data_ = data;
+  random_ = random01;
   if (!GameConfig::Instance().CueDataFileExists()) GameConfig::Instance().GetCueDataFile(CheckCueCatalogue);
   if (!data_.tips.empty()) {
     try {
@@ -126,6 +129,20 @@ void BootstrapController::Start(const ShippedData& data, std::function<double()>
   } else {
     Show(BootStep::Splash);
   }
+}
+
+void BootstrapController::Restart() {
+  Unsubscribe();
+  started_ = false;
+  syncing_ = false;
+  uiLoaded_ = false;
+  socialWanted_ = false;
+  linkAfterGuest_ = false;
+  waitingPicture_ = false;
+  stopReason_.clear();
+  view_ = BootView{};
+  const ShippedData data = data_;
+  Start(data, random_);
 }
 
 void BootstrapController::Update(float dt) {

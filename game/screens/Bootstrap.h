@@ -79,6 +79,9 @@ class BootstrapController final : public ErrorListener {
 
   // The online start: runs when the scene is created. random01 draws the tip.
   void Start(const ShippedData& data, std::function<double()> random01 = {});
+  // The scene is made again after a sign-out that left no account: the start-up runs anew on the
+  // data it was started with (the splash is skipped once the game has loaded).
+  void Restart();
   // One frame of frameSeconds.
   void Update(float frameSeconds);
 
@@ -129,6 +132,7 @@ class BootstrapController final : public ErrorListener {
 
   SceneFlow& scenes_;
   ShippedData data_;
+  std::function<double()> random_;
   BootView view_;
   TitleSettings title_;
   bool started_ = false;

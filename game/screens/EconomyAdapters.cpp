@@ -1,6 +1,7 @@
 #include "game/screens/EconomyAdapters.h"
 
 #include "game/account/GameConfig.h"
+#include "game/economy/AdsManagement.h"
 #include "game/economy/CoinDeduction.h"
 #include "game/economy/InventoryManagementSystem.h"
 #include "game/match/MatchOutcomeFrom.h"
@@ -32,6 +33,9 @@ int EconomyResults::FullBidRoomEntryFee() const { return GameConfig::Instance().
 int EconomyResults::Chips() const { return InventoryManagementSystem::Instance().Chips(); }
 void EconomyResults::GivePrizeAmountToWinner(int prize) { orv::GivePrizeAmountToWinner(prize); }
 
+bool BackendResults::IsRewardedVideoAvailable() const { return AdsManagement::Instance().isAvailable("rewardedVideo"); }
+void BackendResults::ShowRewardedVideo(int amount) { AdsManagement::Instance().ShowAds("rewardedVideo", amount); }
+
 void BackendResults::UpdateAnalytics(const std::string& event, const std::map<std::string, float>& fields) {
   Backend().UpdateAnalytics(event, fields);
 }
@@ -60,6 +64,5 @@ void EconomyLoginSync::OverrideData(const std::string& key, const std::string& v
 void EconomyLoginSync::OverrideXP(int32_t xp) { PlayerStatsManager::Instance().OverrideXP(xp); }
 void EconomyLoginSync::OverrideLevel(int32_t level) { PlayerStatsManager::Instance().OverrideLevel(level); }
 void EconomyLoginSync::ReconcileCoins(std::optional<int32_t> balance) { ReconcileCoinBalance(balance); }
-int32_t EconomyLoginSync::StartingCoins() const { return InventoryManagementSystem::Instance().InitialChips(); }
 
 }  // namespace orv

@@ -33,10 +33,12 @@ class EconomyResults final : public IResultsEconomy {
   std::shared_ptr<const RoomData> rooms_;
 };
 
-// The results page's analytics through the backend; no advertising is offered yet.
+// The results page's analytics through the backend, and its rewarded advertisement.
 class BackendResults final : public IResultsBackend {
  public:
   void UpdateAnalytics(const std::string& event, const std::map<std::string, float>& fields) override;
+  bool IsRewardedVideoAvailable() const override;
+  void ShowRewardedVideo(int amount) override;
 };
 
 // The pass-and-play fee on the wallet and the backend.
@@ -64,7 +66,6 @@ class EconomyLoginSync final : public ILoginSync {
   void OverrideXP(int32_t xp) override;
   void OverrideLevel(int32_t level) override;
   void ReconcileCoins(std::optional<int32_t> balance) override;
-  int32_t StartingCoins() const override;
 };
 
 }  // namespace orv

@@ -60,6 +60,14 @@ void GameScreens::OnSceneLoaded(const std::string& name) {
   StartProbe();
 }
 
+void GameScreens::ReturnToStartup() {
+  if (!ui_) return;
+  StopProbe();
+  ui_.reset();
+  music_.reset();
+  scenes_.Load(Scenes::BOOTSTRAP, false, [this] { boot_.Restart(); });
+}
+
 void GameScreens::SetConnectivityProbe(std::string url, float everySeconds) {
   probeUrl_ = std::move(url);
   probeEvery_ = everySeconds;

@@ -29,6 +29,8 @@ class VantorelRequest;
 //   UI()->Popups().Current()/Slide() the open popup; OnPopupButtonBack
 //   UI()->Overlay().View()          loading screen, bar, quote, toast, network notice
 //   UI()->Overlay().Banners()       the banner on show (Current while IsShowing)
+//   UI()->Profile()                 cue panel, profile and achievements, rewards, name prompt and the
+//                                   unlock banner: each View(); OnBtn... (ProfileScreens.h)
 //   UI()->Hud()->LeftPanel()/RightPanel().View()  the player panels (PlayerPanelView)
 //   UI()->Hud()->View(), MatchOverBanner(), Spin().View()  controls, match-over banner, spin disc;
 //                                   OnBtnPausePressed, OnBtnSpinPressed, OnCueHit, OnPotCalled
@@ -53,6 +55,9 @@ class GameScreens {
   // When the menus open they probe url every everySeconds through the request object in charge
   // (VantorelRequest::Current) and follow its results; an empty url (the default) probes nothing.
   void SetConnectivityProbe(std::string url, float everySeconds);
+  // Signed out with no guest account behind: the menus go and the start-up scene runs again
+  // (without the splash) to its login screen. Call it between frames, not from the menus' drawing.
+  void ReturnToStartup();
   // One frame: due sequences, scene loading, the display. frameSeconds is real frame time.
   void Frame(float frameSeconds, const IPointer* pointer);
 

@@ -1,5 +1,7 @@
 #include "game/screens/MultipageController.h"
 
+#include "game/screens/StoreOpened.h"
+
 namespace orv {
 
 void MultipageController::Start(bool lastWasEvent, bool lastWasPassAndPlay, bool synced) {
@@ -78,6 +80,7 @@ void MultipageController::OnPageChanged(int index) {
   view_.backPage = -1;
   view_.storeText = index == MenuPages::STORE && view_.offline ? STORE_OFFLINE_TEXT : "";
   if (hooks_.storeOpened) hooks_.storeOpened(index == MenuPages::STORE);
+  else RecordStoreOpened(index == MenuPages::STORE);
   if (index != MenuPages::EVENTS && hooks_.refreshEventsDot) hooks_.refreshEventsDot();
 }
 

@@ -9,6 +9,7 @@
 #include "game/economy/RoomFees.h"
 #include "game/match/GameManager.h"
 #include "game/screens/GameManagerDisplay.h"
+#include "game/economy/AdsManagement.h"
 #include "game/platform/Analytics.h"
 #include "game/platform/Device.h"
 
@@ -28,7 +29,14 @@ UIManager::UIManager(Scheduler& scheduler, SceneFlow& scenes, GameManager& gm, A
       fee_(fee),
       hooks_(std::move(hooks)),
       popups_(scheduler),
-      overlay_(scheduler, hooks_.quote) {}
+      overlay_(scheduler, hooks_.quote) {
+  profile_ = std::make_unique<ProfileScreens>(
+      scheduler, [this](const std::string& text, float seconds) { overlay_.Toast(text, seconds); },
+      [this] {
+        popups_.ResetPopups();
+        pager_.OpenStore();
+      });
+}
 
 UIManager::~UIManager() { DropMatchScreens(); }
 
@@ -73,6 +81,8 @@ void UIManager::OpenMenus() {
   if (!tutorialDone) {
     view_.menuPagesVisible = false;
     LoadGamePlayScene(Scenes::TUTORIAL);
+  } else {
+    profile_->names.OnMenusShown();
   }
 }
 
@@ -210,6 +220,7 @@ void UIManager::DropMatchScreens() {
   if (tutorialTurnEnd_) gm_.OnTurnEndAction.Unsubscribe(tutorialTurnEnd_);
   if (tutorialPot_) gm_.OnTutorialComplete.Unsubscribe(tutorialPot_);
   tutorialTurnEnd_ = tutorialPot_ = 0;
+  if (results_) AdsManagement::Instance().OnAdCompleted = nullptr;
   results_.reset();
   pause_.reset();
   wiring_.reset();
@@ -239,9 +250,15 @@ void UIManager::OpenResults(Players winner, double seconds) {
   results_->SetPlayers(gm_.LocalPlayer(), local_, opponent_);
   results_->SetPostMatchData(winner);
   results_->SetGameplayTime(seconds);
+  // The results page hears of a rewarded advertisement finished while it is open.
+  AdsManagement::Instance().OnAdCompleted = [this] {
+    if (results_) results_->OnAdCompleted();
+  };
 }
 
 void UIManager::LeaveMatch() {
+  LogAnalyticsEvent("MatchQuitInBetween",
+                    {{"roomID", gm_.GameMode == GameModes::PlayOnline ? std::to_string(gm_.currenRoomId) : "PassNPlay"}});
   if (gm_.GameMode == GameModes::PlayOnline) {
     // Conceding: the opponent, person or computer, wins and the results open at once.
     const Players winner = Other(gm_.LocalPlayer());

@@ -14,6 +14,7 @@
 #include "game/screens/OverlayManager.h"
 #include "game/screens/PauseScreenController.h"
 #include "game/screens/PopupViewController.h"
+#include "game/screens/ProfileScreens.h"
 #include "game/screens/SceneFlow.h"
 #include "game/screens/ScreenTypes.h"
 
@@ -99,6 +100,8 @@ class UIManager final : public IMatchingFeedback {
   PauseScreenController* Pause() { return pause_.get(); }
   TutorialController* TutorialPage() { return tutorialPage_.get(); }
   TutorialGameplay* Tutorial() { return tutorial_.get(); }
+  // The cue panel, profile, rewards, name prompt and unlock banner.
+  ProfileScreens& Profile() { return *profile_; }
   const UIView& View() const { return view_; }
   double GameStartAt() const { return gameStartAt; }
   bool IsOffline() const { return pager_.View().offline; }
@@ -123,6 +126,7 @@ class UIManager final : public IMatchingFeedback {
   MultipageController pager_;
   PopupViewController popups_;
   OverlayManager overlay_;
+  std::unique_ptr<ProfileScreens> profile_;
   std::unique_ptr<PassNPlayController> passNPlay_;
   std::unique_ptr<GameManagerDisplay> matchView_;
   std::unique_ptr<HUDScreenController> hud_;

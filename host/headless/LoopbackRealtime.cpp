@@ -47,13 +47,19 @@ void LoopbackRealtimeHub::DeliverToSeat(Seat& seat, std::function<void(LoopbackR
   seat.held.push_back(std::move(message));
 }
 
+void LoopbackRealtimeHub::NotifySeat(Seat& seat, std::function<void(LoopbackRealtimeClient&)> notice) {
+  // Seat notices go to connected seats only, as the service sends them: a seat that is away
+  // learns who is there from the seat list when it rejoins.
+  if (!seat.player.inactive && seat.client) seat.client->QueueRoom(std::move(notice));
+}
+
 void LoopbackRealtimeHub::AddSeat(Room& room, LoopbackRealtimeClient& client, bool created) {
   Seat seat;
   seat.player = {room.nextActor++, client.settings_.playerId, false};
   seat.client = &client;
   const RoomPlayer entered = seat.player;
   for (Seat& other : room.seats)
-    DeliverToSeat(other, [entered](LoopbackRealtimeClient& c) {
+    NotifySeat(other, [entered](LoopbackRealtimeClient& c) {
       if (c.listener_) c.listener_->OnPlayerEntered(entered);
     });
   room.seats.push_back(std::move(seat));
@@ -74,7 +80,7 @@ void LoopbackRealtimeHub::RemoveSeat(Room& room, int actor) {
   room.seats.erase(it);
   if (room.seats.empty()) room.emptySinceMs = nowMs_;
   for (Seat& other : room.seats)
-    DeliverToSeat(other, [left](LoopbackRealtimeClient& c) {
+    NotifySeat(other, [left](LoopbackRealtimeClient& c) {
       if (c.listener_) c.listener_->OnPlayerLeft(left);
     });
 }
@@ -111,7 +117,7 @@ void LoopbackRealtimeHub::DropLink(LoopbackRealtimeClient& client, bool discardU
       const RoomPlayer left = seat->player;
       for (Seat& other : room->seats)
         if (other.player.actor != left.actor)
-          DeliverToSeat(other, [left](LoopbackRealtimeClient& c) {
+          NotifySeat(other, [left](LoopbackRealtimeClient& c) {
             if (c.listener_) c.listener_->OnPlayerLeft(left);
           });
     }
@@ -203,7 +209,7 @@ bool LoopbackRealtimeClient::ReconnectAndRejoin() {
   const RoomPlayer back = seat->player;
   for (auto& other : room->seats)
     if (other.player.actor != back.actor)
-      hub_.DeliverToSeat(other, [back](LoopbackRealtimeClient& c) {
+      hub_.NotifySeat(other, [back](LoopbackRealtimeClient& c) {
         if (c.listener_) c.listener_->OnPlayerRejoined(back);
       });
   return true;
@@ -329,6 +335,18 @@ bool LoopbackRealtimeClient::Rpc(const std::string& name, const std::vector<RpcA
     if (seat.player.actor != sender && !seat.player.inactive && seat.client)
       seat.client->QueueRoom([name, args, sender](LoopbackRealtimeClient& c) {
         if (c.listener_) c.listener_->OnRpc(name, args, sender);
+      });
+  return true;
+}
+
+bool LoopbackRealtimeClient::SendVoice(uint16_t seq, const std::vector<uint8_t>& frame) {
+  auto* room = hub_.FindRoom(room_);
+  if (!InRoom() || !room || frame.empty() || frame.size() > MAX_VOICE_FRAME_BYTES) return false;
+  const int sender = actor_;
+  for (auto& seat : room->seats)
+    if (seat.player.actor != sender && !seat.player.inactive && seat.client)
+      seat.client->QueueRoom([seq, frame, sender](LoopbackRealtimeClient& c) {
+        if (c.listener_) c.listener_->OnVoice(sender, seq, frame);
       });
   return true;
 }

@@ -72,6 +72,7 @@ class LoopbackRealtimeHub {
   Seat* FindSeat(Room& room, int actor);
   // Queues a room message for a seat: straight to its client, or held while the seat is away.
   void DeliverToSeat(Seat& seat, std::function<void(LoopbackRealtimeClient&)> message);
+  void NotifySeat(Seat& seat, std::function<void(LoopbackRealtimeClient&)> notice);
   // Seats client in room: it learns it joined, the others that it entered.
   void AddSeat(Room& room, LoopbackRealtimeClient& client, bool created);
   void RemoveSeat(Room& room, int actor);
@@ -109,6 +110,7 @@ class LoopbackRealtimeClient final : public IRealtimeClient {
   bool RaiseEvent(uint8_t code, const std::vector<uint8_t>& content) override;
   bool RemoveCachedEvents(uint8_t code) override;
   bool Rpc(const std::string& name, const std::vector<RpcArg>& args) override;
+  bool SendVoice(uint16_t seq, const std::vector<uint8_t>& frame) override;
   std::optional<RealtimeValue> RoomProperty(const std::string& key) const override;
   bool SetRoomProperties(const RealtimeProperties& values, const RealtimeProperties& expected = {}) override;
   uint32_t ServerTimeMs() const override { return hub_.NowMs(); }

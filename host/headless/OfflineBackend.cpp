@@ -64,6 +64,7 @@ void OfflineBackend::ClearRecords() {
   statisticsWrites.clear();
   currencyCalls.clear();
   playerEvents.clear();
+  prizeMatchIds.clear();
 }
 
 }  // namespace orv::headless

@@ -27,6 +27,11 @@ class OfflineBackend final : public IBackend {
                               std::function<void()> onError) override;
   void UpdatePlayerStatistics(const PlayerStatisticsMap& statistics) override;
   void AddUserVirtualCurrency(int32_t amount) override;
+  // Records the match id, then sends the statistics and the coins as IBackend does.
+  void GiveMatchPrize(const std::string& matchId, int32_t amount, const PlayerStatisticsMap& coinsWon) override {
+    prizeMatchIds.push_back(matchId);
+    IBackend::GiveMatchPrize(matchId, amount, coinsWon);
+  }
   void DecreaseVirtualCurrency(int32_t amount) override;
   void UpdateAnalytics(const std::string& eventName, const std::map<std::string, float>& body) override;
   std::string CountryCode() const override { return country; }
@@ -48,6 +53,7 @@ class OfflineBackend final : public IBackend {
   std::vector<PlayerStatisticsMap> statisticsWrites;
   std::vector<CurrencyCall> currencyCalls;
   std::vector<PlayerEvent> playerEvents;
+  std::vector<std::string> prizeMatchIds;  // the match id of every prize, "" for an unmarked one
 };
 
 }  // namespace orv::headless

@@ -107,6 +107,9 @@ void OnlineDevice::MakeMenus() {
   hooks.goHome = [this] { tandem_->Disconnect(); };
   hooks.share = [this](const std::string& text, const std::string& subject) { shared.push_back(text + "|" + subject); };
   hooks.sendToWorldChat = [this](const std::string& message) { shared.push_back(message); };  // the home screen disconnects
+  hooks.invitationRoomReady = [this](const std::string& roomName) {
+    if (onInvitationRoomReady) onInvitationRoomReady(roomName);
+  };
   matchMaker_ = std::make_unique<MatchMakerController>(*tandem_, gm_, scheduler_, *wallet_, *menuRandom_, hooks);
 }
 
@@ -115,7 +118,7 @@ void OnlineDevice::Open(bool friendMode) {
   const auto loadForPlayAgain = mm.flags.loadForPlayAgain;
   mm.flags = titleFlags;
   mm.flags.loadForPlayAgain = loadForPlayAgain;
-  mm.player = {name_, level, "UI/Avatar/avatar-default", "id-" + name_};
+  mm.player = {name_, level, "UI/Avatar/avatar-default", backendId.empty() ? "id-" + name_ : backendId};
   tandem_->localDetails.level = level;
   mm.Open(room, friendMode);
 }

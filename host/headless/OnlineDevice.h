@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,6 +106,13 @@ class OnlineDevice final : public ITandemScreens {
   std::string rematchRoom;
   // What the page handed to the share sheet ("text|subject") and to the world chat.
   std::vector<std::string> shared;
+  // The player's backend id on the page ("id-" + name unless set before Open); the friend room
+  // a host makes for an invitation is named after it.
+  std::string backendId;
+  // The friend room for an invitation exists (the chat sends the invitation).
+  std::function<void(const std::string& roomName)> onInvitationRoomReady;
+  // The opponent's quick messages as they arrived: "emoji N" or "text N".
+  std::vector<std::string> received;
 
   // ITandemScreens
   void RaiseFeedback(MatchingStatus status) override { statuses.push_back(status); }
@@ -118,6 +126,8 @@ class OnlineDevice final : public ITandemScreens {
   void OnReconnected() override { controlsEnabled = true; }
   void BeginTurnDisplay(Players onTurn, Players me) override;
   void OnMatchOver(Players w) override { winner = w; controlsEnabled = false; }
+  void ShowEmoji(int index) override { received.push_back("emoji " + std::to_string(index)); }
+  void ShowText(int index) override { received.push_back("text " + std::to_string(index)); }
 
  private:
   void MakeMenus();

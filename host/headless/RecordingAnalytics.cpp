@@ -12,6 +12,15 @@ void RecordingAnalytics::LogEvent(const std::string& name, bool isTimed, const A
 
 void RecordingAnalytics::EndTimedEvent(const std::string& name) { std::erase(openTimedEvents, name); }
 
+void RecordingAnalytics::LogPayment(const std::string& productName, const std::string& productID, int quantity,
+                                    double price, const std::string& currency, const std::string& transactionId,
+                                    const AnalyticsParameters& parameters) {
+  AnalyticsParameters p = parameters;
+  p.insert({{"productName", productName}, {"productID", productID}, {"quantity", std::to_string(quantity)},
+            {"price", std::to_string(price)}, {"currency", currency}, {"transactionId", transactionId}});
+  events.push_back({"Payment", false, p});
+}
+
 const RecordingAnalytics::Event* RecordingAnalytics::Last(const std::string& name) const {
   for (auto it = events.rbegin(); it != events.rend(); ++it) {
     if (it->name == name) return &*it;

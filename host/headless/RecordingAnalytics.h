@@ -18,6 +18,10 @@ class RecordingAnalytics final : public IAnalytics {
 
   void LogEvent(const std::string& name, bool isTimed, const AnalyticsParameters& parameters) override;
   void EndTimedEvent(const std::string& name) override;
+  // Kept as an event named "Payment" with the record's fields as parameters.
+  void LogPayment(const std::string& productName, const std::string& productID, int quantity, double price,
+                  const std::string& currency, const std::string& transactionId,
+                  const AnalyticsParameters& parameters) override;
 
   // The last recorded event of that name, or nullptr.
   const Event* Last(const std::string& name) const;

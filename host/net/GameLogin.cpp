@@ -47,4 +47,23 @@ std::optional<int64_t> BackendCoins(const std::string& serverUrl, const std::str
   return coins;
 }
 
+std::optional<std::string> BackendMatchRecord(const std::string& serverUrl, const std::string& ticket,
+                                              const std::string& matchId) {
+  CurlHttpClient http;
+  HttpRequest req;
+  req.url = serverUrl + "/v1/matches/" + matchId;
+  req.headers = {"Accept: application/json", "Authorization: Bearer " + ticket};
+  std::optional<std::string> text;
+  bool done = false;
+  http.Request(req, [&](const HttpResponse& r) {
+    done = true;
+    if (!r.isNetworkError && r.responseCode == 200) text = r.text;
+  });
+  for (int i = 0; i < 2000 && !done; ++i) {
+    http.DrainCompletions();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return text;
+}
+
 }  // namespace orv

@@ -16,4 +16,9 @@ std::optional<OnlineSeatLogin> LoginGameFolder(const std::string& serverUrl, con
 // The backend's coin balance of a ticket's player; nullopt when the backend does not answer.
 std::optional<int64_t> BackendCoins(const std::string& serverUrl, const std::string& ticket);
 
+// The server's record of a match the ticket's player played (GET /v1/matches/ID) as JSON text;
+// nullopt when the backend does not answer it.
+std::optional<std::string> BackendMatchRecord(const std::string& serverUrl, const std::string& ticket,
+                                              const std::string& matchId);
+
 }  // namespace orv

@@ -254,6 +254,23 @@ void HttpBackendClient::ChangeCurrency(bool add, const std::string& code, int32_
                 [code](const json& a) { return a.at(code).get<int64_t>(); });
 }
 
+void HttpBackendClient::AddMatchPrize(const std::string& matchId, const std::string& code, int32_t amount,
+                                      const std::string& reason, BackendDone<int64_t> done) {
+  json body{{"code", code}, {"amount", amount}, {"reason", reason}};
+  if (!matchId.empty()) body["matchId"] = matchId;
+  Call<int64_t>("POST", "/v1/me/currency/add", &body, std::move(done),
+                [code](const json& a) { return a.at(code).get<int64_t>(); });
+}
+
+void HttpBackendClient::UpdateMatchStatistics(const std::string& matchId, const PlayerStatisticsMap& statistics,
+                                              BackendDone<NoValue> done) {
+  json updates = json::array();
+  for (const auto& [name, value] : statistics) updates.push_back({{"name", name}, {"value", value}});
+  json body{{"updates", updates}};
+  if (!matchId.empty()) body["matchId"] = matchId;
+  Call<NoValue>("POST", "/v1/me/statistics", &body, std::move(done), Nothing);
+}
+
 void HttpBackendClient::GetTitleData(const std::vector<std::string>& keys, bool internal,
                                      BackendDone<std::map<std::string, std::string>> done) {
   // Before a login there is no ticket: the public entries are what a player may read then.
@@ -323,6 +340,7 @@ void HttpBackendClient::GetFriends(BackendDone<std::vector<BackendFriend>> done)
       fr.displayName = Text(f, "displayName");
       fr.avatarUrl = Text(f, "avatarUrl");
       fr.country = Text(f, "country");
+      fr.lastLogin = Text(f, "lastLogin");
       if (auto it = f.find("level"); it != f.end() && it->is_number_integer()) fr.level = it->get<int32_t>();
       if (auto it = f.find("tags"); it != f.end())
         for (const auto& t : *it) fr.tags.push_back(t.get<std::string>());

@@ -39,6 +39,10 @@ class HttpBackendClient final : public IBackendService {
   void UpdateStatistics(const PlayerStatisticsMap& statistics, BackendDone<NoValue> done) override;
   void GetStatisticVersions(const std::string& name, BackendDone<std::vector<int32_t>> done) override;
   void GetCurrency(BackendDone<std::map<std::string, int64_t>> done) override;
+  void AddMatchPrize(const std::string& matchId, const std::string& code, int32_t amount, const std::string& reason,
+                     BackendDone<int64_t> done) override;
+  void UpdateMatchStatistics(const std::string& matchId, const PlayerStatisticsMap& statistics,
+                             BackendDone<NoValue> done) override;
   void ChangeCurrency(bool add, const std::string& code, int32_t amount, const std::string& reason,
                       BackendDone<int64_t> done) override;
   void GetTitleData(const std::vector<std::string>& keys, bool internal,

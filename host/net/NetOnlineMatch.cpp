@@ -86,16 +86,13 @@ std::unique_ptr<Game> MakeGame(const std::string& url, const OnlineSeatLogin& lo
 }  // namespace
 
 OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrl, const OnlineSeatLogin& la, const OnlineSeatLogin& lb,
-                                  uint64_t seed, const OnlineFaults& faults, double loopSecondsLimit) {
-  return PlayOnlineMatch(realtimeUrl, realtimeUrl, la, lb, seed, faults, loopSecondsLimit);
-}
-
-OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrlA, const std::string& realtimeUrlB,
-                                  const OnlineSeatLogin& la, const OnlineSeatLogin& lb, uint64_t seed,
-                                  const OnlineFaults& faults, double loopSecondsLimit) {
+                                  uint64_t seed, const OnlineFaults& faults, double loopSecondsLimit,
+                                  const OnlineMatchControl& control) {
   ManualClock clock;
-  auto ga = MakeGame(realtimeUrlA, la, clock, 2 * seed + 1, faults.lieTable);
-  auto gb = MakeGame(realtimeUrlB, lb, clock, 2 * seed + 2, false);
+  const double start = clock.Now();
+  auto ga = MakeGame(control.realtimeUrlA.empty() ? realtimeUrl : control.realtimeUrlA, la, clock, 2 * seed + 1,
+                     faults.lieTable);
+  auto gb = MakeGame(control.realtimeUrlB.empty() ? realtimeUrl : control.realtimeUrlB, lb, clock, 2 * seed + 2, false);
   OnlineDevice& a = *ga->device;
   OnlineDevice& b = *gb->device;
   const double end = clock.Now() + loopSecondsLimit;
@@ -108,6 +105,7 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrlA, const std::st
     clock.Tick(DT);
     a.Frame(DT);
     b.Frame(DT);
+    if (control.afterFrame) control.afterFrame(a, b, clock.Now() - start);
     std::this_thread::sleep_for(FRAME_PACE);
   };
   auto runFor = [&](double seconds) {
@@ -119,8 +117,12 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrlA, const std::st
   a.Start();
   runFor(1.0);
   b.Start();
-  while (!over() && clock.Now() < end) {
+  std::string matchId;
+  while (!over() && clock.Now() < end && !(control.stop && control.stop(a, b))) {
     frame();
+    if (matchId.empty() && a.Realtime().InRoom())
+      if (const auto id = a.Realtime().RoomProperty("MatchId"); id && std::holds_alternative<std::string>(*id))
+        matchId = std::get<std::string>(*id);
     if (a.turnTables.size() < 2 || b.turnTables.size() < 2 || !a.World() || !b.World()) continue;
     const bool aShoots = a.Me() == a.turnTables.back().onTurn;
     OnlineDevice& shooter = aShoots ? a : b;
@@ -151,6 +153,7 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrlA, const std::st
   if (downClient) downClient->SetNetworkDown(false);
 
   OnlineMatchResult r;
+  r.matchId = matchId;
   r.finished = over();
   r.winnersAgreed = r.finished && a.winner == b.winner;
   r.tablesAgreed = a.turnTables == b.turnTables;
@@ -175,6 +178,15 @@ OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrlA, const std::st
   ga->client->Disconnect();
   gb->client->Disconnect();
   return r;
+}
+
+OnlineMatchResult PlayOnlineMatch(const std::string& realtimeUrlA, const std::string& realtimeUrlB,
+                                  const OnlineSeatLogin& la, const OnlineSeatLogin& lb, uint64_t seed,
+                                  const OnlineFaults& faults, double loopSecondsLimit) {
+  OnlineMatchControl control;
+  control.realtimeUrlA = realtimeUrlA;
+  control.realtimeUrlB = realtimeUrlB;
+  return PlayOnlineMatch(realtimeUrlA, la, lb, seed, faults, loopSecondsLimit, control);
 }
 
 }  // namespace orv

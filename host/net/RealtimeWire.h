@@ -17,10 +17,10 @@ namespace orv::rtwire {
 enum class Kind : uint8_t {
   Auth = 0x01, JoinRandom = 0x02, CreateRoom = 0x03, JoinRoom = 0x04, RejoinRoom = 0x05, LeaveRoom = 0x06,
   SetVisible = 0x07, RaiseEvent = 0x08, Rpc = 0x09, SetProperties = 0x0A, ListRooms = 0x0B, ServerTime = 0x0C,
-  Ack = 0x0D,
+  Ack = 0x0D, Voice = 0x0E,
   AuthOk = 0x81, Error = 0x82, Joined = 0x83, Left = 0x84, Done = 0x85, Event = 0x90, PropertiesChanged = 0x91,
   RpcCall = 0x92, PlayerEntered = 0x93, PlayerLeft = 0x94, PlayerRejoined = 0x95, MasterChanged = 0x96,
-  RoomList = 0x97, Time = 0x98, Redirect = 0x99,
+  RoomList = 0x97, Time = 0x98, Redirect = 0x99, VoiceFrame = 0x9A,
 };
 
 enum class Cache : uint8_t { None = 0, Add = 1, Remove = 2 };

@@ -31,6 +31,7 @@ struct WebSocketLink::Impl {
   std::deque<LinkEvent> events;
   std::shared_ptr<Conn> conn;  // only touched on the io thread
   uint64_t next = 0;
+  bool text = false;  // only touched on the io thread
 
   void Push(LinkEvent e) {
     std::lock_guard lock(mutex);
@@ -76,7 +77,7 @@ struct Conn : std::enable_shared_from_this<Conn> {
           t.idle_timeout = std::chrono::seconds(15);
           t.keep_alive_pings = true;
           self->ws.set_option(t);
-          self->ws.binary(true);
+          self->ws.binary(!self->link.text);
           self->ws.read_message_max(1 << 20);
           self->open = true;
           self->link.Push({LinkEvent::Opened, self->id, {}});
@@ -161,6 +162,10 @@ uint64_t WebSocketLink::Open(const std::string& url) {
     impl->conn->Start();
   });
   return id;
+}
+
+void WebSocketLink::SetTextFrames(bool text) {
+  net::post(impl_->io, [impl = impl_, text] { impl->text = text; });
 }
 
 void WebSocketLink::Send(std::string bytes) {

@@ -1,5 +1,5 @@
 #pragma once
-// One binary WebSocket connection at a time on a background thread that only moves bytes: what
+// One WebSocket connection (binary frames, or text frames when asked) at a time on a background thread that only moves bytes: what
 // arrives waits in a queue until the main loop takes it with Poll(). Every connection has its
 // own number, so what an earlier connection left in the queue is told apart.
 #include <cstdint>
@@ -28,6 +28,8 @@ class WebSocketLink {
   // Ends any connection and starts a new one to ws://HOST:PORT/PATH; answers its number, or 0
   // when the address does not parse.
   uint64_t Open(const std::string& url);
+  // Frames sent on connections opened from now on are text (JSON protocols) rather than binary.
+  void SetTextFrames(bool text);
   void Send(std::string bytes);
   // A closing handshake after what was sent is written.
   void Close();

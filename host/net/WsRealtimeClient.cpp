@@ -180,6 +180,15 @@ void WsRealtimeClient::Handle(const std::string& bytes) {
       Notify([&](IRealtimeListener& l) { l.OnRpc(name, decoded, sender); });
       return;
     }
+    case Kind::VoiceFrame: {
+      const int sender = in.U8();
+      const uint16_t seq = in.U16();
+      const std::string coded = in.Str();
+      in.End();
+      const std::vector<uint8_t> frame(coded.begin(), coded.end());
+      Notify([&](IRealtimeListener& l) { l.OnVoice(sender, seq, frame); });
+      return;
+    }
     case Kind::PlayerEntered: {
       RoomPlayer p;
       p.actor = in.U8();
@@ -461,6 +470,12 @@ bool WsRealtimeClient::Rpc(const std::string& name, const std::vector<RpcArg>& a
   std::string encoded = rtwire::EncodeRpcArgs(args);
   if (encoded.size() > MAX_PAYLOAD_BYTES) return false;
   link_.Send(Out(Kind::Rpc).Str(name).Str(encoded).Take());
+  return true;
+}
+
+bool WsRealtimeClient::SendVoice(uint16_t seq, const std::vector<uint8_t>& frame) {
+  if (!InRoom() || frame.empty() || frame.size() > MAX_VOICE_FRAME_BYTES) return false;
+  link_.Send(Out(Kind::Voice).U16(seq).Str(std::string(frame.begin(), frame.end())).Take());
   return true;
 }
 

@@ -44,6 +44,7 @@ class WsRealtimeClient final : public IRealtimeClient {
   bool RaiseEvent(uint8_t code, const std::vector<uint8_t>& content) override;
   bool RemoveCachedEvents(uint8_t code) override;
   bool Rpc(const std::string& name, const std::vector<RpcArg>& args) override;
+  bool SendVoice(uint16_t seq, const std::vector<uint8_t>& frame) override;
   std::optional<RealtimeValue> RoomProperty(const std::string& key) const override;
   bool SetRoomProperties(const RealtimeProperties& values, const RealtimeProperties& expected = {}) override;
   uint32_t ServerTimeMs() const override;

@@ -34,6 +34,12 @@ float PocketRadius(size_t i) { return i < 4 ? G::CORNER_POCKET_R : G::MIDDLE_POC
 
 Vector2 Px(const TopDownCamera& cam, float x, float z) { return cam.WorldToPixel({x, 0.0f, z}); }
 
+// The screen rectangle spanned by two pixel corners in any order (a turned table swaps them).
+struct Span {
+  float x, y, w, h;
+};
+Span SpanOf(Vector2 a, Vector2 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)}; }
+
 // A rectangle of the table frame given by its corners in table x and z.
 void WorldRect(Canvas& c, const TopDownCamera& cam, float x0, float z0, float x1, float z1, Rgba col) {
   const Vector2 a = Px(cam, x0, z0), b = Px(cam, x1, z1);
@@ -89,6 +95,7 @@ void TableRenderer::BuildStatic(const TopDownCamera& cam, const std::array<Vecto
   staticH_ = cam.ScreenHeight();
   staticPpm_ = cam.PixelsPerMetre();
   staticCentre_ = cam.CentreZ();
+  staticCentreX_ = cam.CentreX();
   staticPockets_ = pockets;
   staticFeatures_ = features_;
   coverVerts_.clear();
@@ -102,10 +109,10 @@ void TableRenderer::BuildStatic(const TopDownCamera& cam, const std::array<Vecto
   const float ox = G::HALF_X + G::CUSHION + G::RAIL, oz = G::HALF_Z + G::CUSHION + G::RAIL;
   // Wooden frame with a darker edge, then the cushion rubber band, then the cloth.
   {
-    const Vector2 a = Px(cam, ox + 0.012f, -oz - 0.012f), b = Px(cam, -ox - 0.012f, oz + 0.012f);
-    canvas_.FillRoundedRect(a.x, a.y, b.x - a.x, b.y - a.y, 0.05f * ppm, WOOD_EDGE);
-    const Vector2 c = Px(cam, ox, -oz), d = Px(cam, -ox, oz);
-    canvas_.FillRoundedRect(c.x, c.y, d.x - c.x, d.y - c.y, 0.04f * ppm, WOOD);
+    const Span e = SpanOf(Px(cam, ox + 0.012f, -oz - 0.012f), Px(cam, -ox - 0.012f, oz + 0.012f));
+    canvas_.FillRoundedRect(e.x, e.y, e.w, e.h, 0.05f * ppm, WOOD_EDGE);
+    const Span f = SpanOf(Px(cam, ox, -oz), Px(cam, -ox, oz));
+    canvas_.FillRoundedRect(f.x, f.y, f.w, f.h, 0.04f * ppm, WOOD);
   }
   WorldRect(canvas_, cam, G::HALF_X + G::CUSHION, -G::HALF_Z - G::CUSHION, -G::HALF_X - G::CUSHION,
             G::HALF_Z + G::CUSHION, CUSHION_GREEN);
@@ -142,9 +149,9 @@ void TableRenderer::BuildStatic(const TopDownCamera& cam, const std::array<Vecto
   // The pot rail: a dark channel below the table, closed at its +z end.
   {
     const float rr = G::POT_RAIL_HALF_WIDTH, z0 = G::POT_RAIL_CLOSED_Z + rr, z1 = G::POT_RAIL_OPEN_Z;
-    const Vector2 a = Px(cam, G::POT_RAIL_X + rr, z1), b = Px(cam, G::POT_RAIL_X - rr, z0);
-    canvas_.FillRoundedRect(a.x - 3, a.y - 3, b.x - a.x + 6, b.y - a.y + 6, rr * ppm + 3, WOOD_EDGE);
-    canvas_.FillRoundedRect(a.x, a.y, b.x - a.x, b.y - a.y, rr * ppm, RAIL_CHANNEL);
+    const Span pr = SpanOf(Px(cam, G::POT_RAIL_X + rr, z1), Px(cam, G::POT_RAIL_X - rr, z0));
+    canvas_.FillRoundedRect(pr.x - 3, pr.y - 3, pr.w + 6, pr.h + 6, rr * ppm + 3, WOOD_EDGE);
+    canvas_.FillRoundedRect(pr.x, pr.y, pr.w, pr.h, rr * ppm, RAIL_CHANNEL);
   }
   if (canvas_.HasAtlas()) BuildStaticCover();
   SDL_SetRenderTarget(r, nullptr);
@@ -315,7 +322,7 @@ void TableRenderer::DrawGuide(const TopDownCamera& cam, const AimGuideView& g) {
 
 void TableRenderer::Draw(const TopDownCamera& cam, const Frame& f) {
   if (!static_ || staticW_ != cam.ScreenWidth() || staticH_ != cam.ScreenHeight() || staticPpm_ != cam.PixelsPerMetre() ||
-      staticCentre_ != cam.CentreZ() || staticPockets_ != f.pocketHoles || !(staticFeatures_ == features_))
+      staticCentre_ != cam.CentreZ() || staticCentreX_ != cam.CentreX() || staticPockets_ != f.pocketHoles || !(staticFeatures_ == features_))
     BuildStatic(cam, f.pocketHoles);
   DrawStatic(cam);
   if (!f.balls) return;

@@ -78,7 +78,7 @@ class TableRenderer {
   Canvas& canvas_;
   DrawFeatures features_;
   SDL_Texture* static_ = nullptr;
-  float staticW_ = 0, staticH_ = 0, staticPpm_ = 0, staticCentre_ = 0;
+  float staticW_ = 0, staticH_ = 0, staticPpm_ = 0, staticCentre_ = 0, staticCentreX_ = 0;
   std::array<Vector3, 6> staticPockets_{};
   DrawFeatures staticFeatures_;
   std::vector<SDL_Vertex> coverVerts_, solidVerts_;

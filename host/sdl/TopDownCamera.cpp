@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/account/GameConfig.h"
+#include "host/sdl/TableGeometry.h"
 
 namespace orv::sdl {
 
@@ -24,9 +25,22 @@ TopDownCamera::Framing TopDownCamera::FramingFor(float aspect, std::optional<flo
 void TopDownCamera::SetScreen(float widthPx, float heightPx) {
   widthPx_ = std::max(1.0f, widthPx);
   heightPx_ = std::max(1.0f, heightPx);
-  const Framing f = FramingFor(widthPx_ / heightPx_, tableSize_);
+  const Framing f = FramingFor(TableAspect(), tableSize_);
   orthoSize_ = f.orthoSize;
   centreZ_ = f.centreZ;
+  centreX_ = 0.0f;
+  if (!Turned()) return;
+  using G = TableGeometry;
+  const float ppm = PixelsPerMetre();
+  const float potX = G::POT_RAIL_X - G::POT_RAIL_HALF_WIDTH - 0.01f;  // the pot rail's outer edge
+  const float outerZ = G::HALF_Z + G::CUSHION + G::RAIL;
+  // The pot rail's edge TURNED_MARGIN_PX from the right edge: S/2 - (potX - cx) ppm = S - m.
+  centreX_ = potX + (ShortSide() * 0.5f - TURNED_MARGIN_PX) / ppm;
+  // The table's top TURNED_TOP_SHARE of the spare height below the top edge.
+  const float spare = std::max(0.0f, LongSide() - 2.0f * outerZ * ppm);
+  const float topPx = spare * TURNED_TOP_SHARE;
+  // py(z) = L/2 - (z - cz) ppm; py(outerZ) = topPx.
+  centreZ_ = outerZ - (LongSide() * 0.5f - topPx) / ppm;
 }
 
 void TopDownCamera::SetTableSize(std::optional<float> size) {
@@ -41,12 +55,17 @@ void TopDownCamera::SetFraming(float orthoSize, float centreZ) {
 
 Vector2 TopDownCamera::WorldToPixel(const Vector3& world) const {
   const float ppm = PixelsPerMetre();
-  return {widthPx_ * 0.5f + (world.z - centreZ_) * ppm, heightPx_ * 0.5f - world.x * ppm};
+  // The landscape picture on a long-by-short screen; turned, it is rotated a quarter turn
+  // anticlockwise onto the portrait screen.
+  const Vector2 l{LongSide() * 0.5f + (world.z - centreZ_) * ppm, ShortSide() * 0.5f - (world.x - centreX_) * ppm};
+  if (!Turned()) return l;
+  return {l.y, LongSide() - l.x};
 }
 
 Vector3 TopDownCamera::PixelToWorld(const Vector2& pixel) const {
   const float ppm = PixelsPerMetre();
-  return {(heightPx_ * 0.5f - pixel.y) / ppm, 0.0f, (pixel.x - widthPx_ * 0.5f) / ppm + centreZ_};
+  const Vector2 l = Turned() ? Vector2{LongSide() - pixel.y, pixel.x} : pixel;
+  return {(ShortSide() * 0.5f - l.y) / ppm + centreX_, 0.0f, (l.x - LongSide() * 0.5f) / ppm + centreZ_};
 }
 
 Vector2 TopDownCamera::WorldToViewport(const Vector3& world) const {

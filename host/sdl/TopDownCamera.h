@@ -6,8 +6,10 @@
 namespace orv::sdl {
 
 // An orthographic camera above the table looking straight down. The table's long axis (z) runs
-// across the screen to the right, its short axis (x) up the screen, so a landscape screen shows
-// the whole table large. orthoSize is half the visible height in metres.
+// along the screen's long side: to the right on a landscape screen (its short axis x up the
+// screen), and up a portrait one (x to the left, so the pot rail stands at the right edge), so
+// either shape shows the whole table large. orthoSize is half the visible extent across the
+// screen's short side, in metres.
 class TopDownCamera final : public ICamera {
  public:
   // Screen size in pixels; recomputes the framing for the new aspect.
@@ -19,7 +21,13 @@ class TopDownCamera final : public ICamera {
   void SetFraming(float orthoSize, float centreZ);
   float OrthoSize() const { return orthoSize_; }
   float CentreZ() const { return centreZ_; }
-  float PixelsPerMetre() const { return heightPx_ / (2.0f * orthoSize_); }
+  // The table-x point shown at the centre of the short side (0 unless turned).
+  float CentreX() const { return centreX_; }
+  float PixelsPerMetre() const { return ShortSide() / (2.0f * orthoSize_); }
+  // The screen is taller than wide: the table is drawn turned a quarter turn.
+  bool Turned() const { return heightPx_ > widthPx_; }
+  // Width over height of the screen as the table sees it (long side over short side when turned).
+  float TableAspect() const { return Turned() ? heightPx_ / widthPx_ : widthPx_ / heightPx_; }
 
   // World point to pixel position with the origin at the top-left (SDL's drawing space).
   Vector2 WorldToPixel(const Vector3& world) const;
@@ -42,6 +50,11 @@ class TopDownCamera final : public ICamera {
   struct Framing {
     float orthoSize, centreZ;
   };
+  // Turned, the table sits against the right edge (its pot rail there) with a column for the
+  // power slider at its left, and a little lower than the middle: the player panels go above it,
+  // the spin button and the notices below.
+  static constexpr float TURNED_MARGIN_PX = 8.0f;
+  static constexpr float TURNED_TOP_SHARE = 0.38f;  // of the spare height, above the table
   // The framing for a screen of this aspect and a table size (none: the default). The size is
   // kept within the table-size slider's span for the aspect, so a size stored on a screen of
   // another shape still shows the whole table; the centre then moves to the smallest size's
@@ -49,10 +62,14 @@ class TopDownCamera final : public ICamera {
   static Framing FramingFor(float aspect, std::optional<float> tableSize);
 
  private:
+  float ShortSide() const { return Turned() ? widthPx_ : heightPx_; }
+  float LongSide() const { return Turned() ? heightPx_ : widthPx_; }
+
   float widthPx_ = 1280.0f;
   float heightPx_ = 720.0f;
   float orthoSize_ = 0.83f;
   float centreZ_ = -0.12f;
+  float centreX_ = 0.0f;
   std::optional<float> tableSize_;
 };
 

@@ -99,7 +99,7 @@ void addAccountRoutes(Backend& b) {
     const auto deviceName = fields::optionalText(body, "deviceName", 0, 128).value_or("");
     const bool create = fields::boolean(body, "create", false);
     const std::string id = newPlayerId();
-    const auto login = c.store.deviceLogin(deviceId, deviceName, create, {id, guestName(id), countryOf(c), ""}, c.now);
+    const auto login = c.store.deviceLogin(deviceId, deviceName, create, {id, guestName(id), countryOf(c), "", c.backend.config.startingCoins}, c.now);
     if (!login.found)
       throw ApiError(404, "account_not_found", "no account for this device; log in with create set to make one",
                      "deviceId");

@@ -57,6 +57,9 @@ Backend::Backend(BackendConfig cfg, Clock clk, TicketSigner sig, WorkerPool<Stor
   addEconomyRoutes(*this);
   addTitleRoutes(*this);
   addSocialRoutes(*this);
+  addStoreRoutes(*this);
+  addAdRoutes(*this);
+  addAnalyticsRoutes(*this);
 }
 
 void Backend::add(std::string method, const std::string& path, bool auth, RouteFn fn, OutsideFn outside) {

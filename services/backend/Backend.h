@@ -21,6 +21,11 @@ struct BackendConfig {
   std::string defaultCountry;   // used when a login carries no X-Country header; empty: "unknown"
   double loginRatePerSecond = 20, loginBurst = 60;  // per client address; rate 0 turns it off
   std::string socialUrl;  // the identity provider's base address, e.g. http://127.0.0.1:8080/social
+  std::int64_t startingCoins = 2500;  // "CH" a new account opens with (the game's starting wallet)
+  // The store and advertising: the secret that signs receipts and ad tokens (empty: a random one
+  // for this process), a rewarded advertisement's length and how many pay per player and day.
+  std::string commerceSecretFile;
+  std::int64_t adSeconds = 15, adsPerDay = 10;
 };
 
 struct Backend;
@@ -76,5 +81,8 @@ void addAccountRoutes(Backend& b);
 void addEconomyRoutes(Backend& b);
 void addTitleRoutes(Backend& b);
 void addSocialRoutes(Backend& b);
+void addStoreRoutes(Backend& b);
+void addAdRoutes(Backend& b);
+void addAnalyticsRoutes(Backend& b);
 
 }  // namespace orv::server

@@ -5,6 +5,7 @@
 
 #include "backend/Backend.h"
 #include "backend/Fields.h"
+#include "backend/MatchPrizes.h"
 
 namespace orv::server {
 namespace {
@@ -33,6 +34,16 @@ Response changeCurrency(Call& c, bool add) {
   if (code != "CH") throw ApiError(400, "unknown_currency", "the only currency is CH", "code");
   const auto amount = fields::integer(body, "amount", 1, kMaxAmount);
   const auto reason = fields::text(body, "reason", 1, 200);
+  if (const auto matchId = fields::optionalText(body, "matchId", 1, 64)) {
+    if (!add) throw ApiError(400, "invalid_field", "only a prize (an addition) names a match", "matchId");
+    checkMatchPrize(c, *matchId, amount);
+    const auto paid = c.store.payMatchPrize(*matchId, "currency", c.player, amount, kMaxBalance, c.now);
+    if (paid == PrizeStatus::AlreadyPaid)
+      throw ApiError(409, "prize_paid", "the prize of match " + *matchId + " was paid already", "matchId");
+    if (paid == PrizeStatus::Overflow)
+      throw ApiError(400, "out_of_range", "the balance would pass " + std::to_string(kMaxBalance), "amount");
+    return Response::json(200, {{code, c.store.balances(c.player)[code]}});
+  }
   const auto r = c.store.changeCurrency(c.player, code, add ? amount : -amount, kMaxBalance, reason, c.now);
   if (r.status == CurrencyStatus::Insufficient)
     throw ApiError(409, "insufficient_funds", "the balance is " + std::to_string(r.balance) + " CH", "amount");
@@ -96,8 +107,29 @@ void addEconomyRoutes(Backend& b) {
         throw ApiError(400, "invalid_field", "a statistic name is 1 to 128 of A-Z a-z 0-9 _ . -", field + ".name");
       updates.push_back({name, currentVersion(name, c.now), static_cast<std::int32_t>(value), keepsLast(name)});
     }
+    // "CoinsWon" increases (and their country and league forms) marked with a match are that
+    // match's prize: each at most its cap, from its winner, once.
+    if (const auto matchId = fields::optionalText(body, "matchId", 1, 64)) {
+      std::int64_t largest = 0;
+      for (const auto& u : updates)
+        if (u.name.size() >= 8 && u.name.compare(u.name.size() - 8, 8, "CoinsWon") == 0)
+          largest = std::max<std::int64_t>(largest, u.value);
+      checkMatchPrize(c, *matchId, largest);
+      if (c.store.payMatchPrize(*matchId, "statistics", c.player, largest, kMaxBalance, c.now) == PrizeStatus::AlreadyPaid)
+        throw ApiError(409, "prize_paid", "the CoinsWon of match " + *matchId + " were counted already", "matchId");
+    }
     c.store.updateStatistics(c.player, updates, c.now);
     return Response::json(200, {{"updated", updates.size()}});
+  });
+
+  b.add("GET", "/v1/matches/{}", true, [](Call& c) {
+    const auto record = c.store.matchRecord(c.params[0]);
+    if (!record) throw ApiError(404, "no_such_match", "no match " + c.params[0] + " is recorded");
+    const json j = matchRecordJson(*record);
+    const auto& players = j["players"];
+    if (std::find(players.begin(), players.end(), json(c.player)) == players.end())
+      throw ApiError(403, "not_a_player", "only the match's players read its record");
+    return Response::json(200, j);
   });
 
   b.add("GET", "/v1/me/statistics", true, [](Call& c) {

@@ -66,7 +66,8 @@ void addSocialRoutes(Backend& b) {
     const auto who = socialIdentity(c);
     const std::string id = newPlayerId();
     const auto login =
-        c.store.socialLogin(kProvider, who.id, create, {id, displayNameFor(who, id), countryOf(c), who.pictureUrl}, c.now);
+        c.store.socialLogin(kProvider, who.id, create, {id, displayNameFor(who, id), countryOf(c), who.pictureUrl, c.backend.config.startingCoins},
+                            c.now);
     if (!login.found) {
       // 1001 is the number the game's login looks for before it links the social account to its guest.
       return Response::json(404, {{"error",

@@ -9,6 +9,7 @@ namespace orv::realtime {
 struct RealtimeOptions {
   std::string listen;  // empty: the backend's --listen host and its port + 1 (0 stays 0)
   int threads = 2;
+  int matchThreads = 2;  // re-simulation of the matches' strokes
   // A room asks for its player and empty-room time-to-live; the server grants at most these.
   std::uint32_t maxPlayerTtlMs = 60000;
   std::uint32_t maxEmptyRoomTtlMs = 60000;

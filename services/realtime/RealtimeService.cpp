@@ -34,14 +34,16 @@ tcp::endpoint parseEndpoint(const std::string& text) {
 
 }  // namespace
 
-RealtimeService::RealtimeService(RealtimeOptions options, server::TicketSigner signer, server::Clock clock)
+RealtimeService::RealtimeService(RealtimeOptions options, server::TicketSigner signer, server::Clock clock,
+                                 std::shared_ptr<MatchBook> matches)
     : options_(std::move(options)),
       signer_(std::move(signer)),
       clock_(clock),
+      matches_(std::move(matches)),
       io_(std::max(1, options_.threads)),
       acceptor_(net::make_strand(io_)),
       directory_([this](const std::string& name, const RoomOptions& o) {
-        return std::make_shared<Room>(io_, name, o, directory_, options_, [this] { return serverTime(); });
+        return std::make_shared<Room>(io_, name, o, directory_, options_, [this] { return serverTime(); }, matches_);
       }) {}
 
 RealtimeService::~RealtimeService() { stop(); }

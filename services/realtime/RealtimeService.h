@@ -20,11 +20,14 @@
 namespace orv::realtime {
 
 class Session;
+class MatchBook;
 class ClusterRooms;
 
 class RealtimeService {
  public:
-  RealtimeService(RealtimeOptions options, server::TicketSigner signer, server::Clock clock);
+  // matches: follows every room's match (re-simulation and records); none: rooms only relay.
+  RealtimeService(RealtimeOptions options, server::TicketSigner signer, server::Clock clock,
+                  std::shared_ptr<MatchBook> matches = nullptr);
   ~RealtimeService();
   RealtimeService(const RealtimeService&) = delete;
   RealtimeService& operator=(const RealtimeService&) = delete;
@@ -55,6 +58,7 @@ class RealtimeService {
   RealtimeOptions options_;
   server::TicketSigner signer_;
   server::Clock clock_;
+  std::shared_ptr<MatchBook> matches_;
   boost::asio::io_context io_;
   boost::asio::ip::tcp::acceptor acceptor_;
   Directory directory_;

@@ -4,6 +4,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "realtime/MatchBook.h"
+
 namespace orv::realtime {
 
 namespace net = boost::asio;
@@ -13,14 +15,26 @@ constexpr std::size_t kMaxCachedEvents = 64;
 }
 
 Room::Room(net::io_context& io, std::string name, RoomOptions options, Directory& directory,
-           const RealtimeOptions& config, std::function<std::uint32_t()> serverTime)
+           const RealtimeOptions& config, std::function<std::uint32_t()> serverTime,
+           std::shared_ptr<MatchBook> matches)
     : strand_(net::make_strand(io)),
       name_(std::move(name)),
       options_(std::move(options)),
       directory_(directory),
       config_(config),
       serverTime_(std::move(serverTime)),
-      emptyTimer_(strand_) {
+      emptyTimer_(strand_),
+      matches_(std::move(matches)) {
+  if (matches_) {
+    // One room holds one match (a rematch opens a new room); its id is the room's property.
+    const PropValue* key = findProp(options_.props, "room");
+    const std::string roomKey = !key ? std::string()
+                                : std::holds_alternative<std::string>(*key) ? std::get<std::string>(*key)
+                                : std::holds_alternative<std::int32_t>(*key) ? std::to_string(std::get<std::int32_t>(*key))
+                                                                              : std::string();
+    matchId_ = matches_->open(name_, roomKey);
+    putProp(options_.props, "MatchId", matchId_);
+  }
   options_.playerTtlMs = std::min(options_.playerTtlMs, config_.maxPlayerTtlMs);
   options_.emptyRoomTtlMs = std::min(options_.emptyRoomTtlMs, config_.maxEmptyRoomTtlMs);
 }
@@ -127,6 +141,7 @@ void Room::admit(std::shared_ptr<Peer> peer, std::string player, std::uint32_t r
   s.peer = peer;
   seats_.push_back(std::move(s));
   Seat& me = seats_.back();
+  if (matches_) matches_->seated(matchId_, me.player);
   updateMaster(me.actor);
   peer->bound(shared_from_this(), me.actor);
   peer->send(joinedFrame(req, how, me, 0));
@@ -168,6 +183,7 @@ void Room::rejoin(std::shared_ptr<Peer> peer, std::string player, std::uint32_t 
       peer->send(f);
       s->writtenSeq = seq;
     }
+  if (!wasActive && matches_) matches_->back(matchId_, s->player);
   if (!wasActive)
     toOthers(s->actor, frame(std::move(Writer(Kind::PlayerRejoined)
                                            .u8(s->actor)
@@ -211,6 +227,7 @@ void Room::giveUp(std::uint8_t actor) {
   }
   seats_.erase(it);
   directory_.seatGone(name_, player);
+  if (matches_) matches_->gone(matchId_, player);
   toOthers(actor, frame(std::move(Writer(Kind::PlayerLeft)
                                       .u8(actor)
                                       .u8(0)
@@ -225,6 +242,7 @@ void Room::armEmptyTimer() {
     if (!self->seats_.empty() || self->closed_) return;
     if (self->directory_.closeIfEmpty(self->name_)) {
       self->closed_ = true;
+      if (self->matches_) self->matches_->close(self->matchId_);
       self->cache_.clear();
     }
   };
@@ -239,7 +257,10 @@ void Room::armEmptyTimer() {
 }
 
 void Room::dropped(const Peer* peer, std::uint8_t actor) {
-  if (Seat* s = seat(peer, actor)) hold(*s, options_.playerTtlMs);
+  if (Seat* s = seat(peer, actor)) {
+    if (matches_) matches_->away(matchId_, s->player);
+    hold(*s, options_.playerTtlMs);
+  }
 }
 
 void Room::leave(const std::shared_ptr<Peer>& peer, std::uint8_t actor, std::uint32_t req, std::uint32_t keepSeatMs) {
@@ -251,7 +272,9 @@ void Room::leave(const std::shared_ptr<Peer>& peer, std::uint8_t actor, std::uin
 }
 
 void Room::raise(const Peer* peer, std::uint8_t actor, std::uint8_t code, Cache cache, std::string payload) {
-  if (!seat(peer, actor)) return;
+  const Seat* from = seat(peer, actor);
+  if (!from) return;
+  if (matches_ && cache != Cache::Remove && MatchBook::Follows(code)) matches_->event(matchId_, from->player, code, payload);
   if (cache == Cache::Remove) {
     // Applied to the room's cache and never delivered.
     std::erase_if(cache_, [&](const Cached& c) { return c.code == code; });
@@ -270,10 +293,20 @@ void Room::rpc(const Peer* peer, std::uint8_t actor, const std::string& method, 
   toOthers(actor, frame(std::move(Writer(Kind::RpcCall).u8(actor).str(method).str(args))));
 }
 
+void Room::voice(const Peer* peer, std::uint8_t actor, std::uint16_t seq, const std::string& bytes) {
+  if (!seat(peer, actor)) return;
+  // Late speech is worthless: like calls, frames are not kept for an absent seat.
+  toOthers(actor, frame(std::move(Writer(Kind::VoiceFrame).u8(actor).u16(seq).str(bytes))));
+}
+
 void Room::setProperties(const Peer* peer, std::uint8_t actor, std::uint32_t req, const Props& changes,
                          const Props& expected) {
   Seat* me = seat(peer, actor);
   if (!me) return;
+  if (matches_ && findProp(changes, "MatchId")) {
+    me->peer->send(errorFrame(req, Kind::SetProperties, codes::InvalidValue, "MatchId is the server's property"));
+    return;
+  }
   for (const auto& [key, want] : expected) {
     const auto* have = findProp(options_.props, key);
     const bool ok = std::holds_alternative<std::monostate>(want) ? have == nullptr : (have && *have == want);
@@ -321,6 +354,7 @@ void Room::ack(const Peer* peer, std::uint8_t actor, std::uint32_t seq) {
 
 void Room::teardown() {
   closed_ = true;
+  if (matches_) matches_->close(matchId_);
   emptyTimer_.cancel();
   for (auto& s : seats_) {
     if (s.ttl) s.ttl->cancel();

@@ -21,6 +21,7 @@
 namespace orv::realtime {
 
 class Room;
+class MatchBook;
 
 // A connection as a room sees it. Every call is safe from any thread and calls made in one
 // order reach the connection in that order.
@@ -39,9 +40,12 @@ class Room : public std::enable_shared_from_this<Room> {
   using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
 
   Room(boost::asio::io_context& io, std::string name, RoomOptions options, Directory& directory,
-       const RealtimeOptions& config, std::function<std::uint32_t()> serverTime);
+       const RealtimeOptions& config, std::function<std::uint32_t()> serverTime,
+       std::shared_ptr<MatchBook> matches = nullptr);
   Strand& strand() { return strand_; }
   const std::string& name() const { return name_; }
+  // The id of the match this room holds (its "MatchId" property); empty when no book follows it.
+  const std::string& matchId() const { return matchId_; }
 
   // The rest runs on the strand only.
   void admit(std::shared_ptr<Peer> peer, std::string player, std::uint32_t req, Admission how);
@@ -51,6 +55,8 @@ class Room : public std::enable_shared_from_this<Room> {
   void leave(const std::shared_ptr<Peer>& peer, std::uint8_t actor, std::uint32_t req, std::uint32_t keepSeatMs);
   void raise(const Peer* peer, std::uint8_t actor, std::uint8_t code, Cache cache, std::string payload);
   void rpc(const Peer* peer, std::uint8_t actor, const std::string& method, const std::string& args);
+  // A coded voice frame, passed on undecoded to the other seat if it is active; never kept.
+  void voice(const Peer* peer, std::uint8_t actor, std::uint16_t seq, const std::string& bytes);
   void setProperties(const Peer* peer, std::uint8_t actor, std::uint32_t req, const Props& changes,
                      const Props& expected);
   void setVisible(const Peer* peer, std::uint8_t actor, std::uint32_t req, bool visible);
@@ -101,6 +107,8 @@ class Room : public std::enable_shared_from_this<Room> {
   std::uint8_t master_ = 0;
   boost::asio::steady_timer emptyTimer_;
   bool closed_ = false;
+  std::shared_ptr<MatchBook> matches_;  // follows the match of this room (re-simulation, record)
+  std::string matchId_;
 };
 
 }  // namespace orv::realtime

@@ -125,7 +125,7 @@ void Session::handle(std::string_view msg) {
     handleAuth(r);
     return;
   }
-  if (kindByte < static_cast<std::uint8_t>(Kind::JoinRandom) || kindByte > static_cast<std::uint8_t>(Kind::Ack))
+  if (kindByte < static_cast<std::uint8_t>(Kind::JoinRandom) || kindByte > static_cast<std::uint8_t>(Kind::Voice))
     throw WireError("unknown message kind " + hexByte(kindByte));
   if (player_.empty()) {
     fail(1008, "authenticate first");
@@ -232,6 +232,22 @@ void Session::handle(std::string_view msg) {
       }
       onRoom([method = std::move(method), args = std::move(args)](Room& room, Session* self, std::uint8_t actor) {
         room.rpc(self, actor, method, args);
+      });
+      return;
+    }
+    case Kind::Voice: {
+      const auto seq = r.u16();
+      auto bytes = r.str(kMaxVoiceFrameBytes, "the voice frame");
+      r.end();
+      if (bytes.empty()) throw WireError("an empty voice frame");
+      // A seatless connection's speech goes nowhere; it is told so once per frame like any other
+      // room request, so a client that is not in the room learns it is not heard.
+      if (!room_) {
+        send(errorFrame(0, kind, codes::NotInRoom, "not in a room"));
+        return;
+      }
+      onRoom([seq, bytes = std::move(bytes)](Room& room, Session* self, std::uint8_t actor) {
+        room.voice(self, actor, seq, bytes);
       });
       return;
     }

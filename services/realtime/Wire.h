@@ -27,6 +27,7 @@ enum class Kind : std::uint8_t {
   ListRooms = 0x0B,
   ServerTime = 0x0C,
   Ack = 0x0D,
+  Voice = 0x0E,
   // server to client
   AuthOk = 0x81,
   Error = 0x82,
@@ -43,6 +44,7 @@ enum class Kind : std::uint8_t {
   RoomList = 0x97,
   Time = 0x98,
   Redirect = 0x99,
+  VoiceFrame = 0x9A,
 };
 
 // Answer codes of refused requests. 32760 and 32758 are the codes the game acts on.
@@ -78,6 +80,8 @@ constexpr std::size_t kMaxTextValueBytes = 1024;
 constexpr std::size_t kMaxProps = 32;
 constexpr std::size_t kMaxNameBytes = 64;
 constexpr std::size_t kMaxRpcNameBytes = 64;
+// One coded voice frame (20 ms of speech at 16 kbit/s is about 40 bytes; the cap leaves room).
+constexpr std::size_t kMaxVoiceFrameBytes = 512;
 
 // A message that does not parse: the connection is closed with `what()` as the reason.
 struct WireError : std::runtime_error {

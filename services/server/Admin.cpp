@@ -1,4 +1,5 @@
 #include "server/Admin.h"
+#include "server/AdminReward.h"
 
 #include <openssl/rand.h>
 
@@ -11,6 +12,7 @@
 #include "backend/Clock.h"
 #include "backend/Defaults.h"
 #include "backend/Fields.h"
+#include "backend/MatchPrizes.h"
 #include "storage/Migrations.h"
 #include "social/Passwords.h"
 #include "social/SocialStore.h"
@@ -66,9 +68,14 @@ int runAdmin(const ServerOptions& o, const AdminCommand& cmd) {
   if (applied == latestSchemaVersion()) loadDefaults(store, DefaultSources::builtIn(), clock.now());
   const auto now = clock.now();
 
+  if (cmd.what == "analytics") return printAnalytics(store, cmd);
   if (cmd.what == "title-data-set") {
     if (cmd.visibility != "public" && cmd.visibility != "internal" && cmd.visibility != "secret") {
       std::cerr << "--visibility is public, internal or secret\n";
+      return 2;
+    }
+    if (cmd.args.at(0) == kStartingCoinsKey && !parseStartingCoins(cmd.args.at(1))) {
+      std::cerr << kStartingCoinsKey << " is a whole number from 0 to " << kMaxStartingCoins << "\n";
       return 2;
     }
     store.setTitleData({cmd.args.at(0), cmd.args.at(1), cmd.visibility}, now);
@@ -107,6 +114,18 @@ int runAdmin(const ServerOptions& o, const AdminCommand& cmd) {
     }
     store.addNews({id, cmd.title, cmd.body, at});
     std::cout << json{{"NewsId", id}, {"Title", cmd.title}, {"Timestamp", isoTime(at)}}.dump() << "\n";
+  } else if (cmd.what == "match") {
+    const auto record = store.matchRecord(cmd.args.at(0));
+    if (!record) {
+      std::cerr << "no match " << cmd.args[0] << " is recorded\n";
+      return 1;
+    }
+    std::cout << matchRecordJson(*record).dump(2) << "\n";
+  } else if (cmd.what == "reward-grant") {
+    return grantReward(store, {cmd.args.at(0), cmd.rewardId, cmd.rewardName, cmd.rewardDescription, cmd.rewardCoins, cmd.rewardXp},
+                       now);
+  } else if (cmd.what == "reward-list") {
+    return listRewards(store, cmd.args.at(0));
   } else if (cmd.what == "player-data") {
     const auto account = store.account(cmd.args.at(0));
     if (!account) {

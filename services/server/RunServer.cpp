@@ -14,6 +14,7 @@
 #include "backend/Defaults.h"
 #include "chat/ChatService.h"
 #include "http/HttpServer.h"
+#include "realtime/MatchBook.h"
 #include "realtime/RealtimeService.h"
 #include "redis/RedisClient.h"
 #include "server/ServerOptions.h"
@@ -100,11 +101,11 @@ int runServer(const ServerOptions& o) {
   const auto secretPath = o.secretFile.empty() ? dataDir / "ticket-secret" : std::filesystem::path(o.secretFile);
   const auto signer = TicketSigner::fromFile(secretPath);
 
-  // Storage is opened only for the services that use it: realtime alone needs no database.
+  // Storage is opened only for the services that use it (realtime keeps its match records there).
   std::unique_ptr<SqliteCheckpointer> checkpointer;
   std::unique_ptr<WorkerPool<Store>> pool;
   std::unique_ptr<Backend> backend;
-  if (o.runsBackend() || o.runsChat()) {
+  if (o.runsBackend() || o.runsChat() || o.runsRealtime()) {
     const auto dbUrl = o.resolvedDb();
     prepareBackendDatabase(dbUrl, clock);
     const bool sqlite = !sqlitePath(dbUrl).empty();
@@ -112,7 +113,11 @@ int runServer(const ServerOptions& o) {
     pool = std::make_unique<WorkerPool<Store>>(
         std::max(1, o.workers), [&] { return std::make_unique<SqlStore>(openDatabase(dbUrl, sqlite)); });
   }
-  if (o.runsBackend()) backend = std::make_unique<Backend>(o.backend, clock, signer, *pool);
+  if (o.runsBackend()) {
+    auto config = o.backend;
+    if (config.commerceSecretFile.empty()) config.commerceSecretFile = (dataDir / "commerce-secret").string();
+    backend = std::make_unique<Backend>(config, clock, signer, *pool);
+  }
   std::unique_ptr<WorkerPool<social::SocialStore>> socialPool;
   std::unique_ptr<social::SocialService> socialService;
   if (o.runsSocial()) {
@@ -176,6 +181,7 @@ int runServer(const ServerOptions& o) {
   }
   // The realtime service runs on its own threads, on its own port.
   std::unique_ptr<realtime::RealtimeService> rt;
+  std::shared_ptr<realtime::MatchBook> matches;
   if (o.runsRealtime()) {
     auto options = o.realtime;
     if (options.listen.empty()) {
@@ -184,7 +190,15 @@ int runServer(const ServerOptions& o) {
       options.listen = (http.address().is_v6() ? "[" + http.address().to_string() + "]" : http.address().to_string()) +
                        ":" + std::to_string(port);
     }
-    rt = std::make_unique<realtime::RealtimeService>(options, signer, clock);
+    matches = std::make_shared<realtime::MatchBook>(
+        std::max(1, o.realtime.matchThreads),
+        [&pool](MatchRecord record) {
+          const std::string id = record.id;
+          if (!pool->post([record = std::move(record)](Store& s) { s.putMatchRecord(record); }))
+            spdlog::warn("match {}: the store is busy; this revision of its record is not written", id);
+        },
+        [clock] { return clock.now(); });
+    rt = std::make_unique<realtime::RealtimeService>(options, signer, clock, matches);
     rt->start();
   }
 
@@ -246,6 +260,7 @@ int runServer(const ServerOptions& o) {
   for (auto& c : extraContexts) c->stop();
   for (auto& t : threads) t.join();
   rt.reset();
+  if (matches) matches->stop();  // its last records go to the store's pool before that stops
   if (backend) backend->stop();  // its outside steps hand their storage parts to the pool first
   if (pool) pool->stop();
   if (socialPool) socialPool->stop();

@@ -33,11 +33,20 @@ void addRunOptions(CLI::App& app, ServerOptions& o) {
       ->capture_default_str();
   app.add_option("--public-url", o.backend.publicUrl,
                  "base of content download addresses (default: http:// and the request's Host)");
+  app.add_option("--starting-coins", o.backend.startingCoins, "\"CH\" a new account opens with (one ledger row)")
+      ->capture_default_str()
+      ->check(CLI::Range(std::int64_t{0}, kMaxStartingCoins));
   app.add_option("--country", o.backend.defaultCountry,
                  "country code for players whose login carries no X-Country header (default: unknown)");
   app.add_option("--social-url", o.backend.socialUrl,
                  "the identity provider the backend checks social access tokens with (default: the social service "
                  "of this process, http://LISTEN/social)");
+  app.add_option("--ad-seconds", o.backend.adSeconds, "length of a rewarded advertisement in seconds")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 120));
+  app.add_option("--ads-per-day", o.backend.adsPerDay, "rewarded advertisements that pay per player and UTC day")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 1000));
   app.add_option("--social-db", o.socialDb,
                  "the identity provider's database: sqlite:PATH (default DATA_DIR/social.sqlite) or postgresql://...");
   app.add_option("--social-signup", o.socialSignup, "whether the identity provider takes sign-ups (POST /social/v1/signup)")
@@ -58,6 +67,9 @@ void addRunOptions(CLI::App& app, ServerOptions& o) {
   auto& rt = o.realtime;
   app.add_option("--realtime-listen", rt.listen, "HOST:PORT of the realtime WebSocket service (default: --listen's host, its port + 1; 0 picks a free one)");
   app.add_option("--realtime-threads", rt.threads, "realtime network threads")->capture_default_str()->check(CLI::Range(1, 64));
+  app.add_option("--realtime-match-threads", rt.matchThreads, "threads that re-simulate the matches' strokes")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
   app.add_option("--player-ttl-ms", rt.maxPlayerTtlMs,
                  "longest time a dropped player's seat is held; rooms asking for more get this")
       ->capture_default_str();
@@ -159,6 +171,22 @@ int serverMain(int argc, char** argv) {
   auto* playerData = player->add_subcommand("data", "print a player's profile, currency and data")->fallthrough();
   std::string playerId;
   playerData->add_option("player-id", playerId)->required();
+  auto* matchCmd = adminCmd->add_subcommand("match", "print a match's record: shots, digests, flags, winner")->fallthrough();
+  std::string matchId;
+  matchCmd->add_option("match-id", matchId)->required();
+
+  auto* reward = adminCmd->add_subcommand("reward", "a player's rewards (claimed in the game's reward popup)")
+                     ->require_subcommand(1)
+                     ->fallthrough();
+  auto* rewardGrant = reward->add_subcommand("grant", "give PLAYER_ID an unclaimed reward")->fallthrough();
+  rewardGrant->add_option("player-id", playerId)->required();
+  rewardGrant->add_option("--id", admin.rewardId, "the reward's id, unique among the player's rewards")->required();
+  rewardGrant->add_option("--name", admin.rewardName, "its title in the popup")->required();
+  rewardGrant->add_option("--description", admin.rewardDescription, "its line under the title");
+  rewardGrant->add_option("--coins", admin.rewardCoins, "coins paid on claim")->capture_default_str();
+  rewardGrant->add_option("--xp", admin.rewardXp, "experience given on claim")->capture_default_str();
+  auto* rewardList = reward->add_subcommand("list", "print PLAYER_ID's rewards")->fallthrough();
+  rewardList->add_option("player-id", playerId)->required();
 
   auto* socialAdmin = adminCmd->add_subcommand("social", "the identity provider's accounts")->require_subcommand(1)->fallthrough();
   auto* socialAdd = socialAdmin->add_subcommand("add", "create the account NAME with PASSWORD")->fallthrough();
@@ -169,6 +197,12 @@ int serverMain(int argc, char** argv) {
       ->required();
   socialAdd->add_option("--friend", admin.friends, "an existing account that becomes a friend (repeatable)");
   socialAdd->add_option("--picture", admin.picture, "the picture's address (default: the provider's generated picture)");
+
+  auto* analyticsCmd = adminCmd->add_subcommand("analytics", "print analytics events as JSON, oldest first")->fallthrough();
+  analyticsCmd->add_option("--event", admin.eventName, "only events of this name (default: every name)");
+  analyticsCmd->add_option("--from", admin.from, "recorded at or after, e.g. 2024-01-08T00:00:00Z (default: ever)");
+  analyticsCmd->add_option("--to", admin.to, "recorded before (default: no end)");
+  analyticsCmd->add_option("--limit", admin.limit, "at most this many")->capture_default_str()->check(CLI::Range(1, 1000000));
 
   BenchOptions bench;
   auto* benchCmd = app.add_subcommand("bench", "a bounded load run against a running server (loopback)");
@@ -223,7 +257,11 @@ int serverMain(int argc, char** argv) {
       else if (contentPut->parsed()) admin.what = "content-put", admin.args = {name, file};
       else if (newsAdd->parsed()) admin.what = "news-add";
       else if (playerData->parsed()) admin.what = "player-data", admin.args = {playerId};
+      else if (matchCmd->parsed()) admin.what = "match", admin.args = {matchId};
+      else if (rewardGrant->parsed()) admin.what = "reward-grant", admin.args = {playerId};
+      else if (rewardList->parsed()) admin.what = "reward-list", admin.args = {playerId};
       else if (socialAdd->parsed()) admin.what = "social-add", admin.args = {socialName, socialPassword};
+      else if (analyticsCmd->parsed()) admin.what = "analytics";
       return runAdmin(o, admin);
     }
     if (backendCmd->parsed()) o.services = Services::Backend;

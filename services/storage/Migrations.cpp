@@ -7,7 +7,7 @@ namespace orv::server {
 namespace {
 
 // {ID} becomes the engine's auto-increment key column.
-constexpr std::array<const char*, 3> kMigrations = {
+constexpr std::array<const char*, 5> kMigrations = {
     R"sql(
 CREATE TABLE accounts (
   player_id TEXT PRIMARY KEY,
@@ -137,6 +137,82 @@ CREATE TABLE social_links (
   PRIMARY KEY (provider, social_id)
 );
 CREATE INDEX social_links_player ON social_links(player_id);
+)sql",
+    // What the realtime service recorded of each match (its shots, digests, flags and winner),
+    // and the prizes paid against a match: one of each kind, so a prize is never paid twice.
+    R"sql(
+CREATE TABLE match_records (
+  match_id TEXT PRIMARY KEY,
+  room TEXT NOT NULL,
+  room_id BIGINT NOT NULL,
+  players TEXT NOT NULL,
+  shots TEXT NOT NULL,
+  flags TEXT NOT NULL,
+  winner TEXT NOT NULL DEFAULT '',
+  state TEXT NOT NULL,
+  ending TEXT NOT NULL DEFAULT '',
+  revision BIGINT NOT NULL,
+  created_at BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL
+);
+CREATE TABLE match_prizes (
+  match_id TEXT NOT NULL REFERENCES match_records(match_id),
+  kind TEXT NOT NULL,
+  player_id TEXT NOT NULL,
+  amount BIGINT NOT NULL,
+  paid_at BIGINT NOT NULL,
+  PRIMARY KEY (match_id, kind)
+);
+)sql",
+    // The store's coin packs and orders, rewarded advertisements handed out, and analytics events.
+    R"sql(
+CREATE TABLE store_products (
+  product_id TEXT PRIMARY KEY,
+  title TEXT NOT NULL,
+  coins BIGINT NOT NULL,
+  price_cents BIGINT NOT NULL,
+  currency TEXT NOT NULL,
+  sort_order BIGINT NOT NULL
+);
+INSERT INTO store_products VALUES ('com.vantorel.coins.small', 'Pouch of Coins', 500, 99, 'USD', 1);
+INSERT INTO store_products VALUES ('com.vantorel.coins.medium', 'Bag of Coins', 3000, 499, 'USD', 2);
+INSERT INTO store_products VALUES ('com.vantorel.coins.large', 'Chest of Coins', 7500, 999, 'USD', 3);
+INSERT INTO store_products VALUES ('com.vantorel.coins.huge', 'Vault of Coins', 20000, 1999, 'USD', 4);
+CREATE TABLE store_orders (
+  order_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  product_id TEXT NOT NULL,
+  coins BIGINT NOT NULL,
+  price_cents BIGINT NOT NULL,
+  currency TEXT NOT NULL,
+  state TEXT NOT NULL,
+  transaction_id TEXT NOT NULL DEFAULT '',
+  created_at BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL
+);
+CREATE INDEX store_orders_player ON store_orders(player_id);
+CREATE TABLE ad_views (
+  token_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  placement TEXT NOT NULL,
+  coins BIGINT NOT NULL,
+  issued_at BIGINT NOT NULL,
+  duration_seconds BIGINT NOT NULL,
+  credited_at BIGINT
+);
+CREATE INDEX ad_views_credited ON ad_views(player_id, credited_at);
+CREATE TABLE analytics_events (
+  id {ID},
+  uid TEXT NOT NULL UNIQUE,
+  player_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  parameters TEXT NOT NULL,
+  client_at BIGINT NOT NULL,
+  received_at BIGINT NOT NULL
+);
+CREATE INDEX analytics_events_name ON analytics_events(name, client_at);
+CREATE INDEX analytics_events_time ON analytics_events(client_at);
 )sql",
 };
 

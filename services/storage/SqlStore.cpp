@@ -1,6 +1,7 @@
 #include "storage/SqlStore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <thread>
 
 #include "storage/Base64.h"
@@ -20,12 +21,27 @@ void SqlStore::touchLogin(const std::string& playerId, const std::string& countr
       {now, playerId, country});
 }
 
+std::optional<std::int64_t> parseStartingCoins(std::string_view text) {
+  std::int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < 0 || v > kMaxStartingCoins) return std::nullopt;
+  return v;
+}
+
 void SqlStore::insertAccount(const NewAccount& fresh, std::int64_t now) {
+  std::int64_t coins = fresh.startingCoins;
+  for (const auto& r : db_->query("SELECT data_value FROM title_data WHERE data_key = $1", {kStartingCoinsKey}))
+    coins = parseStartingCoins(r.text(0)).value_or(coins);
   db_->execute(
       "INSERT INTO accounts (player_id, display_name, avatar_url, country, created_at, last_login) "
       "VALUES ($1, $2, $3, $4, $5, $5)",
       {fresh.playerId, fresh.displayName, fresh.avatarUrl, fresh.country, now});
-  db_->execute("INSERT INTO balances (player_id, code, amount) VALUES ($1, 'CH', 0)", {fresh.playerId});
+  db_->execute("INSERT INTO balances (player_id, code, amount) VALUES ($1, 'CH', $2)", {fresh.playerId, coins});
+  if (coins > 0)
+    db_->execute(
+        "INSERT INTO ledger (player_id, code, delta, balance, reason, created_at) "
+        "VALUES ($1, 'CH', $2, $2, 'starting balance', $3)",
+        {fresh.playerId, coins, now});
 }
 
 DeviceLogin SqlStore::deviceLogin(const std::string& deviceId, const std::string& deviceName, bool create,

@@ -61,6 +61,25 @@ class SqlStore final : public Store {
   std::vector<std::int64_t> claimPushes(const std::vector<std::int64_t>& ids, std::int64_t now) override;
   std::vector<PushMessage> takePushes(const std::string& player, std::int64_t now) override;
 
+  void putMatchRecord(const MatchRecord& record) override;
+  std::optional<MatchRecord> matchRecord(const std::string& id) override;
+  PrizeStatus payMatchPrize(const std::string& matchId, const std::string& kind, const std::string& playerId,
+                            std::int64_t amount, std::int64_t maxBalance, std::int64_t now) override;
+  // The store, advertising and analytics (CommerceStore.cpp).
+  std::vector<StoreProduct> storeProducts() override;
+  void createOrder(const StoreOrder& order) override;
+  std::optional<StoreOrder> order(const std::string& orderId) override;
+  bool moveOrder(const std::string& orderId, const std::string& playerId, const std::string& from,
+                 const std::string& to, const std::string& transactionId, std::int64_t now) override;
+  CreditResult creditOrder(const std::string& orderId, const std::string& playerId, std::int64_t max,
+                           std::int64_t now) override;
+  void addAdView(const AdView& view) override;
+  CreditResult creditAdView(const std::string& tokenId, const std::string& playerId, std::int64_t dayStart,
+                            std::int64_t cap, std::int64_t max, std::int64_t now) override;
+  std::int64_t addAnalytics(const std::vector<AnalyticsRecord>& events) override;
+  std::vector<AnalyticsRecord> analytics(const std::string& name, std::int64_t from, std::int64_t to,
+                                         std::int64_t limit) override;
+
  private:
   // Runs fn in a transaction, again (a few times) when the engine reports a deadlock or a busy lock.
   template <class Fn>

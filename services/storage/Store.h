@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv::server {
@@ -22,7 +23,14 @@ struct DeviceLogin {
 
 struct NewAccount {  // what a login that creates an account writes
   std::string playerId, displayName, country, avatarUrl;
+  std::int64_t startingCoins = 0;  // "CH" the account opens with unless the title data says otherwise
 };
+
+// The title-data key an operator sets to change new accounts' starting "CH" without a restart,
+// a whole number from 0 to kMaxStartingCoins; any other value leaves the server's setting.
+inline constexpr const char* kStartingCoinsKey = "StartingCoins";
+inline constexpr std::int64_t kMaxStartingCoins = 2000000000;
+std::optional<std::int64_t> parseStartingCoins(std::string_view text);
 
 enum class LinkStatus { Linked, AlreadyLinked, InUse };
 
@@ -89,6 +97,49 @@ struct PushMessage {
   std::int64_t id = 0;
   std::string toPlayer, fromPlayer, subject, body;
   std::int64_t createdAt = 0;
+};
+
+// What the realtime service recorded of one match. players, shots and flags are JSON texts (a
+// list of player ids in seat order, a list of shot objects, a list of texts).
+struct MatchRecord {
+  std::string id, room;
+  std::int64_t roomId = 0;  // the room catalogue's id, from the room's "room" property
+  std::string players = "[]", shots = "[]", flags = "[]";
+  std::string winner;            // a player id; empty while undecided
+  std::string state = "playing";  // "playing" or "finished"
+  std::string ending;             // how it was decided: "table", "quit", "left", "opponent away"
+  std::int64_t createdAt = 0, updatedAt = 0;
+  std::int64_t revision = 0;  // grows with every change; an older revision never replaces a newer
+};
+
+enum class PrizeStatus { Paid, AlreadyPaid, Overflow };
+
+// The store: coin packs, and orders whose receipt credits the coins once.
+struct StoreProduct {
+  std::string productId, title;
+  std::int64_t coins = 0, priceCents = 0;
+  std::string currency;
+};
+struct StoreOrder {
+  std::string orderId, playerId, productId, state;  // state: "open", "paid", "credited", "cancelled"
+  std::int64_t coins = 0, priceCents = 0, createdAt = 0;
+  std::string currency, transactionId;
+};
+enum class CreditStatus { Credited, AlreadyCredited, NotFound, NotPaid, Capped, TooEarly, Overflow };
+struct CreditResult {
+  CreditStatus status = CreditStatus::NotFound;
+  std::int64_t coins = 0, balance = 0;
+};
+// One rewarded advertisement handed out: coins are paid once, after issuedAt + durationSeconds.
+struct AdView {
+  std::string tokenId, playerId, placement;
+  std::int64_t coins = 0, issuedAt = 0, durationSeconds = 0;
+};
+// One analytics event as the game recorded it; uid is the game's own id, so a batch sent twice
+// is kept once.
+struct AnalyticsRecord {
+  std::string uid, playerId, name, kind, parameters;  // kind: "event", "timed", "end", "payment"
+  std::int64_t clientAt = 0, receivedAt = 0;
 };
 
 class Store {
@@ -165,6 +216,33 @@ class Store {
   virtual std::vector<std::int64_t> claimPushes(const std::vector<std::int64_t>& ids, std::int64_t now) = 0;
   // Claims and answers every undelivered push to the player, oldest first.
   virtual std::vector<PushMessage> takePushes(const std::string& player, std::int64_t now) = 0;
+
+  // The realtime service's match records.
+  virtual void putMatchRecord(const MatchRecord& record) = 0;  // inserts or replaces
+  virtual std::optional<MatchRecord> matchRecord(const std::string& id) = 0;
+  // Records a prize of kind ("currency", "statistics") paid against a match, once per kind; for
+  // "currency" the amount is added to CH with its ledger row in the same transaction.
+  virtual PrizeStatus payMatchPrize(const std::string& matchId, const std::string& kind, const std::string& playerId,
+                                    std::int64_t amount, std::int64_t maxBalance, std::int64_t now) = 0;
+  // The store, advertising and analytics (CommerceStore.cpp).
+  virtual std::vector<StoreProduct> storeProducts() = 0;
+  virtual void createOrder(const StoreOrder& order) = 0;
+  virtual std::optional<StoreOrder> order(const std::string& orderId) = 0;
+  // Moves the player's order from one state to another; false when it is not in that state.
+  virtual bool moveOrder(const std::string& orderId, const std::string& playerId, const std::string& from,
+                         const std::string& to, const std::string& transactionId, std::int64_t now) = 0;
+  // Credits a paid order's coins with its ledger row, in one transaction; a second call credits nothing.
+  virtual CreditResult creditOrder(const std::string& orderId, const std::string& playerId, std::int64_t max,
+                                   std::int64_t now) = 0;
+  virtual void addAdView(const AdView& view) = 0;
+  // Pays an advertisement watched to the end, at most cap per day (from dayStart) and once per token.
+  virtual CreditResult creditAdView(const std::string& tokenId, const std::string& playerId, std::int64_t dayStart,
+                                    std::int64_t cap, std::int64_t max, std::int64_t now) = 0;
+  // Keeps the events whose uid is new; answers how many were new.
+  virtual std::int64_t addAnalytics(const std::vector<AnalyticsRecord>& events) = 0;
+  // Events of that name (every name when empty) with clientAt in [from, to), oldest first.
+  virtual std::vector<AnalyticsRecord> analytics(const std::string& name, std::int64_t from, std::int64_t to,
+                                                 std::int64_t limit) = 0;
 };
 
 }  // namespace orv::server

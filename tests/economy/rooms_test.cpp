@@ -149,6 +149,12 @@ TEST_F(WalletTest, PrizeGoesToWalletStatisticsAndBackend) {
   ASSERT_EQ(backend.currencyCalls.size(), 1u);
   EXPECT_TRUE(backend.currencyCalls[0].add);
   EXPECT_EQ(RewardedVideoBonus(MakeRoom(1, 101, 2)), 50);
+  // An online match's prize names the server's match, so the backend can check it.
+  SetPrizeMatchId("m0123");
+  GivePrizeAmountToWinner(RoomPrize(room, 0));
+  SetPrizeMatchId("");
+  EXPECT_EQ(backend.prizeMatchIds, (std::vector<std::string>{"", "m0123"}));
+  EXPECT_EQ(backend.currencyCalls.size(), 2u);
 }
 
 TEST_F(WalletTest, PassAndPlayFee) {

@@ -39,7 +39,8 @@ TEST_F(LoginFixture, FirstStartMakesAGuestAndTheSecondLogsInAgain) {
   ASSERT_EQ(id.size(), 16u);
   EXPECT_EQ(first.out["playerName"], "Guest" + id.substr(0, 3) + id.substr(id.size() - 4, 3));
   EXPECT_EQ(first.out["level"], 1);
-  // The new account was given the wallet's starting coins, so the first online start keeps them.
+  // The server opened the account with as many coins as a new install's wallet, so the first
+  // online start keeps them, and the game added nothing.
   const int64_t start = StartingCoins();
   ASSERT_GT(start, 0);
   EXPECT_EQ(first.out["coins"], start);
@@ -52,6 +53,9 @@ TEST_F(LoginFixture, FirstStartMakesAGuestAndTheSecondLogsInAgain) {
   // The synchronisation told the server how the player logs in, under the guest's name.
   const std::string ticket = TicketOf(dir);
   EXPECT_EQ(BackendCoins(ticket), start);
+  const auto ledger = Api().get("/v1/me/currency/ledger", ticket).json["entries"];
+  ASSERT_EQ(ledger.size(), 1u);
+  EXPECT_EQ(ledger[0]["reason"], "starting balance");
   EXPECT_EQ(Api().get("/v1/me/data", ticket).json["data"].value("LoginType", ""), "Guest");
   EXPECT_EQ(Api().get("/v1/me/profile", ticket).json.value("displayName", ""), first.out["playerName"]);
 
@@ -62,7 +66,7 @@ TEST_F(LoginFixture, FirstStartMakesAGuestAndTheSecondLogsInAgain) {
   const SimRun second = Boot(Url(), dir);
   ASSERT_EQ(second.code, 0) << second.out.dump();
   EXPECT_EQ(second.out["backendId"], id);
-  EXPECT_EQ(second.out["coins"], start + 700) << "the starting coins are given once";
+  EXPECT_EQ(second.out["coins"], start + 700);
   EXPECT_EQ(second.out["xp"], 40);
   EXPECT_EQ(second.out["level"], 3);
 

@@ -109,6 +109,64 @@ TEST_F(ConnectionFixture, AgainstTheComputerNothingIsSent) {
   EXPECT_TRUE(otherSide.seen.empty());
 }
 
+TEST_F(ConnectionFixture, VoiceFollowsTheMatchRoomAndNeverRunsAgainstTheComputer) {
+  ChorusVoice voice(me.get(), nullptr, nullptr);
+  tandem.AttachVoice(&voice);
+  tandem.OnMatchSceneLoaded();
+  EXPECT_TRUE(voice.InChannel());
+  EXPECT_EQ(voice.Channel(), "r1");
+  tandem.OnStopRecording();  // the microphone toggles off, then on
+  EXPECT_TRUE(tandem.micOffMarker && voice.isMuteMic());
+  tandem.OnStopRecording();
+  EXPECT_FALSE(tandem.micOffMarker || voice.isMuteMic());
+  tandem.DisconnectChorus();  // the results page opened
+  EXPECT_FALSE(voice.InChannel());
+  tandem.OnStartRecording();
+  EXPECT_TRUE(voice.InChannel());
+  hub.DropLink(*me);
+  Pump();
+  EXPECT_FALSE(voice.InChannel());  // every disconnect leaves the channel
+
+  ChorusVoice idle(other.get(), nullptr, nullptr);
+  gm.AIEnabled = true;
+  tandem.AttachVoice(&idle);
+  tandem.OnMatchSceneLoaded();
+  tandem.OnMuteSpeaker();
+  EXPECT_TRUE(tandem.speakerOffMarker);  // the marker still toggles
+  EXPECT_FALSE(idle.InChannel() || idle.isMuteSpeaker());
+  tandem.AttachVoice(nullptr);
+}
+
+TEST_F(ConnectionFixture, AnOpponentBackWhileThisDeviceWasAwayIsNotDeclaredGone) {
+  tandem.OnMatchSceneLoaded();
+  auto run = [&](double seconds) {
+    for (double t = 0; t < seconds; t += 0.5) {
+      clock.Advance(0.5);
+      scheduler.Update();
+      Pump();
+    }
+  };
+  hub.DropLink(*other);  // the opponent goes: its quit clock starts here
+  Pump();
+  ASSERT_EQ(tandem.matchingStatus, MatchingStatus::OpponentLeft);
+  hub.DropLink(*me);     // then this device's link goes too
+  Pump();
+  hub.RestoreLink(*other);
+  ASSERT_TRUE(other->ReconnectAndRejoin());  // the opponent comes back while this device is away
+  Pump();
+  hub.RestoreLink(*me);
+  run(5);  // this device's own reconnect routine rejoins
+  ASSERT_TRUE(me->InRoom());
+  run(30);  // past the quit limit of the opponent's first leave
+  EXPECT_NE(tandem.matchingStatus, MatchingStatus::OpponentQuit);
+  EXPECT_FALSE(gm.isGameover);
+
+  hub.DropLink(*other);  // away again, and this time for good: it loses
+  Pump();
+  run(QUIT_LIMIT + 1);
+  EXPECT_EQ(tandem.matchingStatus, MatchingStatus::OpponentQuit);
+}
+
 TEST_F(ConnectionFixture, ResendGoesOutLatestFirstForWhatTheOtherMissed) {
   tandem.RaiseEvent(MultiplayerEventCodes::LetsStart);
   tandem.RaiseEvent(MultiplayerEventCodes::VARProceed);

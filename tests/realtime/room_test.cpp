@@ -75,6 +75,10 @@ TEST(Room, CachedEventsReachALaterJoinerUntilRemoved) {
   a->raise(1, "kept", Cache::Add);
   a->raise(2, "kept too", Cache::Add);
   a->raise(1, "", Cache::Remove);
+  // A's messages reach the room in order; its answer to a later request shows the three have
+  // been applied before B comes (B's join takes another path into the room).
+  a->setVisible(true);
+  a->expect(Kind::Done);
   auto b = srv.client("cache-b");
   b->join(name);
   b->expect(Kind::Joined);
@@ -163,6 +167,29 @@ TEST(Room, PropertiesCompareAndSetAndArriveInLineWithEvents) {
   const auto joined = b->expect(Kind::Joined);
   const auto turn = prop(joined.props, "CurrentTurn");
   EXPECT_TRUE(turn == PropValue(7) || turn == PropValue(8));
+}
+
+TEST(Room, EachRoomCarriesTheServersMatchIdThatNoClientMayWrite) {
+  const auto& srv = sharedServer();
+  std::vector<std::string> ids;
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = "match-id-" + std::to_string(::getpid()) + "-" + std::to_string(i);
+    auto a = srv.client(name + "-a"), b = srv.client(name + "-b");
+    a->create(gameRoom("1.0", "1", name));
+    const auto joinedA = a->expect(Kind::Joined);
+    b->join(name);
+    const auto joinedB = b->expect(Kind::Joined);
+    const auto id = prop(joinedA.props, "MatchId");
+    ASSERT_TRUE(std::holds_alternative<std::string>(id));
+    EXPECT_EQ(std::get<std::string>(id).size(), 25u);
+    EXPECT_EQ(prop(joinedB.props, "MatchId"), id);
+    ids.push_back(std::get<std::string>(id));
+    const auto req = b->setProperties({{"MatchId", std::string("m-forged")}});
+    const auto refused = b->expect(Kind::Error);
+    EXPECT_EQ(refused.req, req);
+    EXPECT_EQ(refused.error, codes::InvalidValue);
+  }
+  EXPECT_NE(ids[0], ids[1]);
 }
 
 TEST(Room, ADroppedSeatGetsWhatWasSentMeanwhileInOrderExactlyOnce) {

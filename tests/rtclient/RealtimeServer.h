@@ -16,6 +16,7 @@ class RealtimeServer {
 
   const std::string& HttpUrl() const { return http_; }
   const std::string& RealtimeUrl() const { return ws_; }
+  const std::string& DataDir() const { return dir_; }
 
  private:
   void Stop();

@@ -2,11 +2,18 @@
 // backend, play whole online matches through the real realtime service.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "RealtimeServer.h"
+#include "game/economy/RoomFees.h"
 #include "host/crypto/OpenSslCrypto.h"
+#include "host/net/CurlHttpClient.h"
 #include "host/net/GameLogin.h"
+#include "host/net/HttpBackendClient.h"
 #include "host/net/NetOnlineMatch.h"
 
 namespace orv::rtclienttest {
@@ -65,6 +72,51 @@ TEST_F(NetMatchFixture, TwoGamesPlayAWholeMatchAndAgree) {
   ExpectWholeMatch(r);
   EXPECT_EQ(r.denials, 0);
   EXPECT_EQ(r.rejoins, 0);
+}
+
+// The game's own backend client claims the prize against the server's record of the match: the
+// loser and a claim above fee x PrizeFactor (room 1: 100 x 2) are refused, the winner is paid once.
+TEST_F(NetMatchFixture, OnlyTheRecordedWinnerIsPaidTheMatchPrize) {
+  const auto r = Play(4, "");
+  ExpectWholeMatch(r);
+  ASSERT_FALSE(r.matchId.empty());
+  EXPECT_EQ(PrizeMatchId(), r.matchId);  // what the game's results page would claim against
+  const bool annWon = r.winner == logins_[0].name;
+  const OnlineSeatLogin& winner = annWon ? logins_[0] : logins_[1];
+  const OnlineSeatLogin& loser = annWon ? logins_[1] : logins_[0];
+  nlohmann::json record = nlohmann::json::object();
+  for (int i = 0; i < 100 && record.value("state", "") != "finished"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto text = BackendMatchRecord(server_->HttpUrl(), winner.ticket, r.matchId);
+    record = text ? nlohmann::json::parse(*text) : nlohmann::json::object();
+  }
+  ASSERT_EQ(record["winner"], winner.playerId) << record;
+
+  CurlHttpClient http;
+  const auto claim = [&](const OnlineSeatLogin& who, int32_t amount) {
+    HttpBackendClient backend(http, server_->HttpUrl());
+    backend.UseTicket(who.ticket);
+    std::optional<BackendResult<int64_t>> got;
+    backend.AddMatchPrize(r.matchId, "CH", amount, "prize", [&](const BackendResult<int64_t>& res) { got = res; });
+    for (int i = 0; i < 2000 && !got; ++i) {
+      http.DrainCompletions();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return got.value_or(BackendResult<int64_t>{});
+  };
+  const auto before = BackendCoins(server_->HttpUrl(), winner.ticket).value_or(-1);
+  const auto byLoser = claim(loser, 200);
+  ASSERT_TRUE(byLoser.error);
+  EXPECT_EQ(byLoser.error->code, "not_winner");
+  const auto tooMuch = claim(winner, 201);
+  ASSERT_TRUE(tooMuch.error);
+  EXPECT_EQ(tooMuch.error->code, "prize_too_large");
+  const auto paid = claim(winner, 200);
+  ASSERT_TRUE(paid.ok()) << (paid.error ? paid.error->Report() : "");
+  EXPECT_EQ(paid.value, before + 200);
+  const auto again = claim(winner, 200);
+  ASSERT_TRUE(again.error);
+  EXPECT_EQ(again.error->code, "prize_paid");
 }
 
 TEST_F(NetMatchFixture, AWatcherCutOffMidReplayRejoinsAndTheMatchCompletes) {

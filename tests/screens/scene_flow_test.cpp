@@ -11,6 +11,7 @@
 #include "game/online/ComputerMatchOnline.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/TextFormat.h"
+#include "host/headless/RecordingAnalytics.h"
 
 namespace orv::test {
 namespace {
@@ -219,6 +220,8 @@ TEST_F(FlowFixture, OfflineShortOfCoinsTheStoreOpensAndLeadsBack) {
 }
 
 TEST_F(FlowFixture, LeavingFromThePausePage) {
+  headless::RecordingAnalytics analytics;
+  SetAnalytics(&analytics);
   Boot(true);
   // Against the computer: conceding opens the results with the computer as winner.
   const int roomId = GameConfig::Instance().roomData->System().options.online.at(0).Rooms.at(0).id;
@@ -233,6 +236,7 @@ TEST_F(FlowFixture, LeavingFromThePausePage) {
   EXPECT_EQ(Ui().Popups().Current(), PopupType::None);  // slid away
   Ui().Hud()->OnBtnPausePressed();
   Ui().Pause()->OnBtnLeave();
+  EXPECT_EQ(analytics.Last("MatchQuitInBetween")->parameters.at("roomID"), std::to_string(roomId));
   ASSERT_NE(Ui().Results(), nullptr);
   EXPECT_TRUE(Ui().Results()->View().slot1.winner);
   EXPECT_EQ(PlayerStatsManager::Instance().GamesWon(), 0);
@@ -250,8 +254,10 @@ TEST_F(FlowFixture, LeavingFromThePausePage) {
   EXPECT_FLOAT_EQ(GameConfig::Instance().MusicVolume(), 0.7f);
   EXPECT_EQ(GameConfig::Instance().CueSensetivity(), 3);
   Ui().Pause()->OnBtnLeave();
+  EXPECT_EQ(analytics.Last("MatchQuitInBetween")->parameters.at("roomID"), "PassNPlay");
   Frames(3.2);
   EXPECT_TRUE(game->Scenes().Table().empty());
+  SetAnalytics(nullptr);
 }
 
 // The computer's status line and forfeit through the screens of a computer match.

@@ -14,6 +14,9 @@
 
 namespace orv::servertest {
 
+// The "CH" a new account opens with when the server is given no --starting-coins.
+constexpr std::int64_t kStartingCoins = 2500;
+
 struct Player {
   std::string id, ticket;
 };

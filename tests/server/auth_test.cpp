@@ -17,10 +17,10 @@ TEST_P(AuthTest, DeviceLoginCreatesOnceThenFindsTheSameAccount) {
   ASSERT_EQ(again.status, 200);
   EXPECT_FALSE(again.json["created"].get<bool>());
   EXPECT_EQ(again.json["playerId"], id);
-  // A new account starts as a guest named from its id, with no coins.
+  // A new account starts as a guest named from its id, with the starting coins.
   const auto profile = http().get("/v1/me/profile", again.json["ticket"]);
   EXPECT_EQ(profile.json["displayName"], "Guest" + id.substr(0, 3) + id.substr(id.size() - 4, 3));
-  EXPECT_EQ(http().get("/v1/me/currency", again.json["ticket"]).json, json({{"CH", 0}}));
+  EXPECT_EQ(http().get("/v1/me/currency", again.json["ticket"]).json, json({{"CH", kStartingCoins}}));
 
   const auto unknown = http().post("/v1/auth/device", {{"deviceId", unique("nobody")}, {"create", false}});
   EXPECT_EQ(unknown.status, 404);

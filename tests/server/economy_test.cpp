@@ -16,21 +16,26 @@ json change(json amount, const std::string& reason = "test") {
 
 TEST_P(EconomyTest, CurrencyChangesAreLedgeredAndNeverGoBelowZero) {
   const auto p = login();
-  ASSERT_EQ(http().post("/v1/me/currency/add", change(500, "prize"), p.ticket).json, json({{"CH", 500}}));
+  ASSERT_EQ(http().post("/v1/me/currency/add", change(500, "prize"), p.ticket).json,
+            json({{"CH", kStartingCoins + 500}}));
   ASSERT_EQ(http().post("/v1/me/currency/subtract", change(200, "entry fee"), p.ticket).json,
-            json({{"CH", 300}}));
-  const auto refused = http().post("/v1/me/currency/subtract", change(301, "too much"), p.ticket);
+            json({{"CH", kStartingCoins + 300}}));
+  const auto refused = http().post("/v1/me/currency/subtract", change(kStartingCoins + 301, "too much"), p.ticket);
   EXPECT_EQ(refused.status, 409);
   EXPECT_EQ(refused.json["error"]["code"], "insufficient_funds");
-  EXPECT_EQ(http().get("/v1/me/currency", p.ticket).json, json({{"CH", 300}}));
+  EXPECT_EQ(http().get("/v1/me/currency", p.ticket).json, json({{"CH", kStartingCoins + 300}}));
 
   const auto ledger = http().get("/v1/me/currency/ledger", p.ticket).json["entries"];
-  ASSERT_EQ(ledger.size(), 2u);  // newest first; the refusal left no row
+  ASSERT_EQ(ledger.size(), 3u);  // newest first; the refusal left no row
   EXPECT_EQ(ledger[0]["delta"], -200);
-  EXPECT_EQ(ledger[0]["balance"], 300);
+  EXPECT_EQ(ledger[0]["balance"], kStartingCoins + 300);
   EXPECT_EQ(ledger[0]["reason"], "entry fee");
   EXPECT_EQ(ledger[1]["delta"], 500);
   EXPECT_EQ(ledger[1]["reason"], "prize");
+  // The account opened with its starting coins, written with the account.
+  EXPECT_EQ(ledger[2]["delta"], kStartingCoins);
+  EXPECT_EQ(ledger[2]["balance"], kStartingCoins);
+  EXPECT_EQ(ledger[2]["reason"], "starting balance");
 }
 
 TEST_P(EconomyTest, BadCurrencyRequestsChangeNothing) {
@@ -43,18 +48,43 @@ TEST_P(EconomyTest, BadCurrencyRequestsChangeNothing) {
     EXPECT_EQ(r.status, 400) << b.dump();
     EXPECT_FALSE(r.json["error"]["field"].is_null()) << b.dump();
   }
-  EXPECT_EQ(http().get("/v1/me/currency", p.ticket).json, json({{"CH", 0}}));
-  EXPECT_TRUE(http().get("/v1/me/currency/ledger", p.ticket).json["entries"].empty());
+  EXPECT_EQ(http().get("/v1/me/currency", p.ticket).json, json({{"CH", kStartingCoins}}));
+  EXPECT_EQ(http().get("/v1/me/currency/ledger", p.ticket).json["entries"].size(), 1u);  // the starting balance
+}
+
+// The server's setting opens accounts empty here; the operator's title data then changes what new
+// accounts get, on the live database, and a value that is no amount is refused.
+TEST_P(EconomyTest, TitleDataSetsTheStartingCoinsOfNewAccounts) {
+  auto inst = freshInstance();
+  inst->start({"--login-rate", "0", "--starting-coins", "0"});
+  HttpClient client(inst->process->port());
+  const auto open = [&] {
+    return client.post("/v1/auth/device", {{"deviceId", unique("sc")}, {"create", true}}).json.value("ticket", "");
+  };
+  const auto empty = open();
+  EXPECT_EQ(client.get("/v1/me/currency", empty).json, json({{"CH", 0}}));
+  EXPECT_TRUE(client.get("/v1/me/currency/ledger", empty).json["entries"].empty());
+
+  std::string out;
+  for (const char* bad : {"-1", "abc", "2000000001", "12x", "1.5"})
+    EXPECT_NE(inst->admin({"title-data", "set", "StartingCoins", bad, "--visibility", "secret"}, out), 0) << bad;
+  ASSERT_EQ(inst->admin({"title-data", "set", "StartingCoins", "700", "--visibility", "secret"}, out), 0) << out;
+  const auto seven = open();
+  EXPECT_EQ(client.get("/v1/me/currency", seven).json, json({{"CH", 700}}));
+  const auto ledger = client.get("/v1/me/currency/ledger", seven).json["entries"];
+  ASSERT_EQ(ledger.size(), 1u);
+  EXPECT_EQ(ledger[0]["delta"], 700);
+  EXPECT_EQ(ledger[0]["reason"], "starting balance");
+  EXPECT_EQ(client.get("/v1/me/currency", empty).json, json({{"CH", 0}})) << "an existing account keeps its balance";
 }
 
 TEST_P(EconomyTest, ConcurrentSubtractionsNeverOverdraw) {
-  const auto p = login();
-  ASSERT_EQ(http().post("/v1/me/currency/add", change(100), p.ticket).status, 200);
+  const auto p = login();  // opens with kStartingCoins: room for exactly 10 subtractions
   std::atomic<int> ok{0}, refused{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < 16; ++i) {
     threads.emplace_back([&] {
-      const auto r = http().post("/v1/me/currency/subtract", change(10), p.ticket);
+      const auto r = http().post("/v1/me/currency/subtract", change(kStartingCoins / 10), p.ticket);
       (r.status == 200 ? ok : refused)++;
     });
   }

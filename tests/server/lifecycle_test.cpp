@@ -39,7 +39,7 @@ TEST_P(LifecycleTest, ARequestInFlightFinishesDuringShutdown) {
   const auto again = after.post("/v1/auth/social", {{"accessToken", "anything"}});
   ASSERT_EQ(again.status, 200) << again.body;
   EXPECT_EQ(again.json["playerId"], answer.json["playerId"]);
-  EXPECT_EQ(after.get("/v1/me/currency", answer.json["ticket"]).json, json({{"CH", 0}}));
+  EXPECT_EQ(after.get("/v1/me/currency", answer.json["ticket"]).json, json({{"CH", kStartingCoins}}));
   EXPECT_EQ(after.get("/v1/me/profile", answer.json["ticket"]).json["displayName"], "Held");
 }
 

@@ -35,14 +35,14 @@ TEST_F(TwoNodesTest, TicketsAndWritesOfOneNodeHoldOnTheOther) {
   ASSERT_EQ(login.status, 200) << login.body;
   const auto ticket = login.json["ticket"].get<std::string>();
 
-  EXPECT_EQ(b.get("/v1/me/currency", ticket).json, json({{"CH", 0}}));
+  EXPECT_EQ(b.get("/v1/me/currency", ticket).json, json({{"CH", kStartingCoins}}));
   ASSERT_EQ(a.post("/v1/me/currency/add", {{"code", "CH"}, {"amount", 100}, {"reason", "prize"}}, ticket).status, 200);
-  EXPECT_EQ(b.get("/v1/me/currency", ticket).json, json({{"CH", 100}}));
+  EXPECT_EQ(b.get("/v1/me/currency", ticket).json, json({{"CH", kStartingCoins + 100}}));
   ASSERT_EQ(b.post("/v1/me/currency/subtract", {{"code", "CH"}, {"amount", 30}, {"reason", "entry fee"}}, ticket).status,
             200);
-  EXPECT_EQ(a.get("/v1/me/currency", ticket).json, json({{"CH", 70}}));
+  EXPECT_EQ(a.get("/v1/me/currency", ticket).json, json({{"CH", kStartingCoins + 70}}));
   const auto ledger = a.get("/v1/me/currency/ledger", ticket).json["entries"];
-  ASSERT_EQ(ledger.size(), 2u);
+  ASSERT_EQ(ledger.size(), 3u);
   EXPECT_EQ(ledger[0]["reason"], "entry fee");
   EXPECT_EQ(ledger[1]["reason"], "prize");
 
@@ -58,15 +58,14 @@ TEST_F(TwoNodesTest, TicketsAndWritesOfOneNodeHoldOnTheOther) {
 }
 
 // Subtractions racing on both nodes never take the balance below zero, and each success has its
-// ledger row: 100 CH, 20 subtractions of 10, exactly 10 succeed.
+// ledger row: the starting coins, 20 subtractions of a tenth of them, exactly 10 succeed.
 TEST_F(TwoNodesTest, RacingSubtractionsOnBothNodesStayAtomic) {
   HttpClient a(a_->port()), b(b_->port());
   const auto ticket = a.post("/v1/auth/device", {{"deviceId", "racer"}, {"create", true}}).json["ticket"].get<std::string>();
-  ASSERT_EQ(a.post("/v1/me/currency/add", {{"code", "CH"}, {"amount", 100}, {"reason", "start"}}, ticket).status, 200);
   std::vector<std::future<int>> calls;
   for (int i = 0; i < 20; ++i) {
     calls.push_back(std::async(std::launch::async, [&, i] {
-      return (i % 2 ? a : b).post("/v1/me/currency/subtract", {{"code", "CH"}, {"amount", 10}, {"reason", "fee"}}, ticket).status;
+      return (i % 2 ? a : b).post("/v1/me/currency/subtract", {{"code", "CH"}, {"amount", kStartingCoins / 10}, {"reason", "fee"}}, ticket).status;
     }));
   }
   int ok = 0, refused = 0;

@@ -129,7 +129,7 @@ TEST_P(SocialTest, AnUnknownSocialAccountIsLinkedToTheGuest) {
   ASSERT_EQ(again.status, 200) << again.body;
   EXPECT_EQ(again.json["playerId"], guest.id);
   EXPECT_FALSE(again.json["created"].get<bool>());
-  EXPECT_EQ(http().get("/v1/me/currency", again.json["ticket"]).json["CH"], 250);
+  EXPECT_EQ(http().get("/v1/me/currency", again.json["ticket"]).json["CH"], kStartingCoins + 250);
 
   // Another guest cannot take the linked social account; logging in with it switches to its owner.
   const auto other = login();

@@ -2,6 +2,8 @@
 // the pot rail, another control or the screen's edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "apps/orvanel/HudLayout.h"
 #include "game/account/GameConfig.h"
 #include "host/sdl/TopDownCamera.h"
@@ -15,9 +17,11 @@ TEST(HudLayout, NothingOverlapsAtAnyWindowSizeOrTableSize) {
   };
   const Size sizes[] = {{640, 360},   {640, 480},   {800, 600},   {1024, 768},  {1280, 720},
                         {1280, 800},  {1366, 768},  {1920, 1080}, {2560, 1080}, {3440, 1440},
-                        {640, 1138},  {7680, 4320}, {640, 4320},  {7680, 360}};
+                        {640, 1138},  {720, 1280},  {1080, 1920}, {1440, 3200}, {900, 1000},
+                        {7680, 4320}, {640, 4320},  {7680, 360}};
   for (Size s : sizes) {
-    const GameConfig::CameraLimits limits = GameConfig::LimitsFor(s.w / s.h);
+    // A portrait window turns the table: its limits are those of the long side over the short.
+    const GameConfig::CameraLimits limits = GameConfig::LimitsFor(std::max(s.w, s.h) / std::min(s.w, s.h));
     for (float tableSize : {limits.minOrthoSize, (limits.minOrthoSize + limits.maxOrthoSize) * 0.5f, limits.maxOrthoSize}) {
       SCOPED_TRACE(testing::Message() << s.w << "x" << s.h << " table size " << tableSize);
       sdl::TopDownCamera cam;

@@ -2,14 +2,18 @@
 # Runs one window test of the game on a virtual display.
 #   run_under_xvfb.sh GAME CHECKER RESPONDER SCRIPT|- [--ping open|closed] [--check MODE PNG...]
 #                     [--output REGEX] [--seeder SEEDER --setting TYPE KEY VALUE...]
-#                     [--exit CODE] [--stderr REGEX] [--keep DIR] -- [GAME ARGS...]
+#                     [--exit CODE] [--stderr REGEX] [--keep DIR] [--server SERVER [--server-arg ARG]...]
+#                     -- [GAME ARGS...]
 # In SCRIPT, @OUT@ stands for the test's scratch folder (--keep copies its screenshots to DIR); "-" runs without a script. SEEDER
 # (tests/window/seed_settings) writes each --setting into the game's settings.db before it
 # starts. The game must exit with CODE (0 unless --exit says otherwise); --stderr checks what it
 # wrote to standard error. RESPONDER
 # (tests/window/ping_responder) serves the computer's connectivity check on loopback and writes
 # its address into the game's config.json, so no test reaches the network: "open" (the default)
-# answers it, "closed" refuses it. Exits 77 (skipped) without Xvfb.
+# answers it, "closed" refuses it. --server starts that orvanel-server on a free loopback port with
+# its own data folder (and each --server-arg among its arguments) and points the game's serverUrl
+# at it, so the game starts online; without it no backend answers and the game starts offline.
+# Exits 77 (skipped) without Xvfb.
 set -uo pipefail
 if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v Xvfb >/dev/null 2>&1; then
   echo "SKIPPED: Xvfb is not installed (apt-get install xvfb xauth); the window tests need a display"
@@ -24,7 +28,14 @@ settings=()
 expectedExit=0
 stderrRegex=
 keep=
+server=
+serverArgs=()
 while [[ $# -gt 0 && $1 != -- ]]; do
+  if [[ $1 == --server-arg && $# -ge 2 ]]; then
+    serverArgs+=("$2")
+    shift 2
+    continue
+  fi
   if [[ $1 == --seeder && $# -ge 2 ]]; then
     seeder=$2
     shift 2
@@ -37,6 +48,11 @@ while [[ $# -gt 0 && $1 != -- ]]; do
   fi
   if [[ $1 == --exit && $# -ge 2 ]]; then
     expectedExit=$2
+    shift 2
+    continue
+  fi
+  if [[ $1 == --server && $# -ge 2 ]]; then
+    server=$2
     shift 2
     continue
   fi
@@ -62,7 +78,12 @@ done
 [[ $# -gt 0 ]] && shift
 out=$(mktemp -d /tmp/orvanel-window.XXXXXX)
 responderPid=
+serverPid=
 cleanup() {
+  if [[ -n $serverPid ]]; then
+    kill "$serverPid" 2>/dev/null
+    wait "$serverPid" 2>/dev/null
+  fi
   if [[ -n $responderPid ]]; then
     kill "$responderPid" 2>/dev/null
     wait "$responderPid" 2>/dev/null
@@ -87,6 +108,23 @@ if [[ ! -s $out/data/config.json ]]; then
   exit 1
 fi
 cat "$out/responder.txt"
+
+if [[ -n $server ]]; then
+  mkdir -p "$out/server"
+  "$server" --listen 127.0.0.1:0 --data-dir "$out/server" --log-level warn "${serverArgs[@]}" >"$out/server.txt" 2>&1 &
+  serverPid=$!
+  url=
+  for _ in $(seq 200); do
+    url=$(grep -o -m1 'listening http://[0-9.:]*' "$out/server.txt" | head -1 | sed 's/^listening //')
+    [[ -n $url ]] && break
+    kill -0 "$serverPid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [[ -n $url ]] || { echo "orvanel-server did not start: $(cat "$out/server.txt")"; exit 1; }
+  sed -i "s#\"serverUrl\":\"[^\"]*\"#\"serverUrl\":\"$url\"#" "$out/data/config.json"
+  echo "orvanel-server at $url"
+  grep -q "\"serverUrl\":\"$url\"" "$out/data/config.json" || { echo "config.json kept no serverUrl"; exit 1; }
+fi
 
 if [[ ${#settings[@]} -gt 0 ]]; then
   [[ -n $seeder ]] || { echo "--setting needs --seeder"; exit 1; }

@@ -133,6 +133,13 @@ bool Widgets::Hit(std::string_view id, Rect r, bool enabled, bool& down) {
   return false;
 }
 
+bool Widgets::Clickable(std::string_view id, Rect r) {
+  bool down = false;
+  const bool clicked = Hit(id, r, true, down);
+  if (down) canvas_.FillRoundedRect(r.x, r.y, r.w, r.h, style_.Radius(), Rgba{255, 255, 255, 28});
+  return clicked;
+}
+
 bool Widgets::Button(std::string_view id, Rect r, std::string_view label, ButtonKind kind, bool enabled) {
   bool down = false;
   const bool clicked = Hit(id, r, enabled, down);
@@ -368,7 +375,8 @@ bool Widgets::TextField(std::string_view id, Rect r, std::string& text, std::str
   canvas_.FillRoundedRect(r.x, r.Bottom() - style_.S(3), r.w, style_.S(3), style_.S(1.5f), WithAlpha(Palette::Xp, 0.8f));
   const int px = style_.Font(Type::Body);
   const float ty = r.y + (r.h - static_cast<float>(px) * 1.17f) * 0.5f;
-  if (editor_) {
+  // A field under a popup takes no typing: the editing control would lie over the popup.
+  if (editor_ && !blocked_) {
     if (text.empty()) canvas_.Text(placeholder, r.x + style_.Pad(), ty, px, Palette::TextDim);
     return editor_(std::string(id), r, text, maxLength, secret);
   }

@@ -76,6 +76,9 @@ class Widgets {
   // A button with its pressed and disabled looks; true on the frame it is clicked.
   bool Button(std::string_view id, Rect r, std::string_view label, ButtonKind kind = ButtonKind::Primary,
               bool enabled = true);
+  // An area that answers like a button over what is drawn there (a picture, a name), lit while
+  // pressed; true on the frame it is clicked.
+  bool Clickable(std::string_view id, Rect r);
   // A rounded label, e.g. "Offline".
   void Badge(Rect r, std::string_view text, sdl::Rgba fill, sdl::Rgba textColour = Palette::Text);
   // The coin count in a pill; returns its width. right is the pill's right edge.
@@ -101,7 +104,7 @@ class Widgets {
   // POPUP_SECONDS from openedAt. Returns where the frame lies (its content goes inside).
   static constexpr float POPUP_SECONDS = 0.25f;
   Rect PopupFrame(float w, float h, float openedAt, std::string_view title);
-  // A labelled field for typed text; true when the text changed.
+  // A labelled field for typed text; true when the text changed. While blocked it shows its text only.
   bool TextField(std::string_view id, Rect r, std::string& text, std::string_view placeholder, size_t maxLength,
                  bool secret = false);
 

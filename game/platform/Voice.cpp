@@ -1,0 +1,1 @@
+#include "game/platform/Voice.h"
