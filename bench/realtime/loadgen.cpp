@@ -39,6 +39,7 @@ struct Config {
   // Nodes of a cluster: pair i's first seat goes to ports[i % n] and its second seat to the next
   // node, which sends it on (Redirect) to the room's node.
   std::vector<int> ports;
+  bool sameNode = false;  // both seats of a pair on one node: the cluster's joins with no redirect
   double rate = 10, seconds = 5;
   bool voice = false;  // both seats talk: 40-byte voice frames every 20 ms, relayed one way each
   std::string secret;
@@ -251,6 +252,7 @@ int main(int argc, char** argv) {
     else if (k == "--seconds") cfg.seconds = std::clamp(std::stod(v), 0.5, 120.0);
     else if (k == "--threads") cfg.threads = std::clamp(std::stoi(v), 1, 64);
     else if (k == "--secret-file") secretFile = v;
+    else if (k == "--same-node") cfg.sameNode = v == "1";
     else if (k == "--server-pid") cfg.serverPid = std::stoi(v);
     else if (k == "--voice") cfg.voice = v == "1";
     else {
@@ -276,7 +278,7 @@ int main(int argc, char** argv) {
     const std::string room = "bench-" + std::to_string(::getpid()) + "-" + std::to_string(i);
     const auto n = cfg.ports.size();
     auto a = std::make_shared<Conn>(io, cfg, st, true, room + "a", room, cfg.ports[static_cast<std::size_t>(i) % n]);
-    auto b = std::make_shared<Conn>(io, cfg, st, false, room + "b", room, cfg.ports[static_cast<std::size_t>(i + 1) % n]);
+    auto b = std::make_shared<Conn>(io, cfg, st, false, room + "b", room, cfg.ports[static_cast<std::size_t>(i + (cfg.sameNode ? 0 : 1)) % n]);
     a->start([b, &g = g_ready] { b->start([&g] { g++; }); });
     senders.push_back(a);
     senders.push_back(b);

@@ -12,7 +12,8 @@
 #
 # --nodes N (N > 1) runs N nodes of a cluster over a Redis started for the run instead: each
 # pair's second seat asks another node than the first, which sends it on (Redirect) to the
-# room's node, so the join rate includes the redirect; serverCores counts the first node only.
+# room's node, so the join rate includes the redirect (SAME_NODE=1: both seats ask the room's
+# node, no redirect, to see what one costs); serverCores counts the first node only.
 #
 # The same workload runs against a two-seat forwarding room on @colyseus/core (installed from npm
 # by the harness; COLYSEUS=0 leaves it out) and both are printed side by side.
@@ -43,10 +44,13 @@ run() {  # pairs rate [voice] -> one JSON object on stdout
   head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$dir/secret"
   local cluster=() pids=() ports=() redis=""
   if (( nodes > 1 )); then
-    local rport=$(( 20000 + RANDOM % 20000 ))
+    local rport=$(( 20000 + RANDOM % 10000 ))  # below the ephemeral range
     redis-server --port "$rport" --bind 127.0.0.1 --dir "$dir" --save "" --appendonly no --logfile "$dir/redis.log" &
     redis=$!
     for _ in $(seq 100); do redis-cli -p "$rport" ping >/dev/null 2>&1 && break; sleep 0.05; done
+    if ! redis-cli -p "$rport" ping >/dev/null 2>&1; then
+      kill "$redis" 2>/dev/null; echo '{"error": "redis-server did not start"}'; return
+    fi
     cluster=(--redis "redis://127.0.0.1:$rport")
   fi
   for i in $(seq "$nodes"); do
@@ -63,7 +67,8 @@ run() {  # pairs rate [voice] -> one JSON object on stdout
     kill "${pids[@]}" $redis 2>/dev/null; echo '{"error": "server did not start"}'; return
   fi
   timeout $(( ${seconds%.*} + 90 )) "$load" --ports "$list" --secret-file "$dir/secret" --pairs "$1" --rate "$2" \
-    --seconds "$seconds" --threads "${CLIENT_THREADS:-4}" --server-pid "$pid" --voice "${3:-0}" || echo '{"error": "load generator failed"}'
+    --seconds "$seconds" --threads "${CLIENT_THREADS:-4}" --server-pid "$pid" --voice "${3:-0}" \
+    --same-node "${SAME_NODE:-0}" || echo '{"error": "load generator failed"}'
   kill -TERM "${pids[@]}"; wait "${pids[@]}" || true
   # Redis last: a node that stops takes its rooms out of the lobby.
   if [[ -n $redis ]]; then kill -TERM "$redis"; wait "$redis" || true; fi

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,9 @@ class ChatCluster {
   // From the hub, possibly under its lock: queued for the publishing thread, never blocking.
   void worldLine(const nlohmann::json& line);
   void presence(const std::string& player, int status);
+  // A player connected here: a connection of it on another node is closed (one chat
+  // connection per player in the whole cluster).
+  void attached(const std::string& player, std::int64_t at);
 
   // Blocking (worker threads). Sends the message to the node where its receiver is online;
   // false when no other node holds the receiver.
@@ -47,6 +51,9 @@ class ChatCluster {
  private:
   void publishLoop();
   void onMessage(const std::string& channel, const std::string& message);
+  // Players last seen online on nodes that fell silent: their watchers here are told they
+  // went offline, as the dead node cannot say so itself.
+  std::vector<std::string> playersOfSilentNodes();
 
   std::string node_;
   ChatHub& hub_;
@@ -58,6 +65,8 @@ class ChatCluster {
   std::condition_variable wake_;
   std::deque<std::vector<std::string>> queue_;  // commands in the order the hub made them
   bool stopping_ = false, resync_ = false;
+  std::unordered_map<std::string, std::chrono::steady_clock::time_point> heard_;  // node -> last message
+  std::unordered_map<std::string, std::string> where_;  // player online elsewhere -> its node
 };
 
 }  // namespace orv::server::chat

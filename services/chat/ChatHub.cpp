@@ -1,5 +1,7 @@
 #include "chat/ChatHub.h"
 
+#include <chrono>
+
 #include "chat/ChatCluster.h"
 #include "chat/ChatProtocol.h"
 
@@ -15,6 +17,13 @@ std::shared_ptr<Peer> ChatHub::attach(const std::shared_ptr<Peer>& peer) {
     dropWatchesLocked(id);
   }
   peers_[id] = peer;
+  if (cluster_) {
+    const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    attachedAt_[id] = at;
+    cluster_->attached(id, at);
+  }
   const auto it = status_.find(id);
   if (it == status_.end() || it->second != kOnline) {
     status_[id] = kOnline;
@@ -32,6 +41,7 @@ void ChatHub::detach(const Peer* peer) {
   dropWatchesLocked(id);
   const bool wasOnline = status_[id] != kOffline;
   status_.erase(id);
+  attachedAt_.erase(id);
   const std::string player = id;  // the peer's own copy dies with the entry below
   peers_.erase(it);
   if (wasOnline) notifyLocked(player, kOffline);
@@ -82,6 +92,21 @@ void ChatHub::statusFromCluster(const std::string& playerId, int status) {
   std::lock_guard lock(mutex_);
   if (status_.count(playerId)) return;  // connected here: this node knows better
   notifyLocked(playerId, status, false);
+}
+
+std::shared_ptr<Peer> ChatHub::replacedElsewhere(const std::string& playerId, std::int64_t at) {
+  std::lock_guard lock(mutex_);
+  const auto it = peers_.find(playerId);
+  if (it == peers_.end()) return nullptr;
+  // A late notice of a connection older than this node's own changes nothing.
+  if (const auto mine = attachedAt_.find(playerId); mine != attachedAt_.end() && mine->second > at) return nullptr;
+  attachedAt_.erase(playerId);
+  auto old = std::move(it->second);
+  peers_.erase(it);
+  world_.erase(old.get());
+  dropWatchesLocked(playerId);
+  status_.erase(playerId);
+  return old;
 }
 
 std::vector<std::pair<std::string, int>> ChatHub::statuses() const {

@@ -61,6 +61,10 @@ class ChatHub {
   // What other nodes of the cluster publish: a world line, a player's new status.
   void publishFromCluster(nlohmann::json line);
   void statusFromCluster(const std::string& playerId, int status);
+  // The player connected to another node at `at` (wall clock ms): its connection here, when
+  // older, is forgotten (no offline notice: the player is online there) and answered for the
+  // caller to close.
+  std::shared_ptr<Peer> replacedElsewhere(const std::string& playerId, std::int64_t at);
   // The statuses of this node's players.
   std::vector<std::pair<std::string, int>> statuses() const;
 
@@ -74,6 +78,7 @@ class ChatHub {
   mutable std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<Peer>> peers_;
   std::unordered_map<std::string, int> status_;  // attached players only
+  std::unordered_map<std::string, std::int64_t> attachedAt_;  // wall clock ms, with a cluster
   std::unordered_map<std::string, std::unordered_set<std::string>> watchers_;  // target -> watchers
   std::unordered_map<std::string, std::unordered_set<std::string>> watching_;  // watcher -> targets
   std::unordered_map<const Peer*, std::shared_ptr<Peer>> world_;

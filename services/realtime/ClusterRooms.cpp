@@ -88,7 +88,11 @@ ClusterRooms::ClusterRooms(ClusterSettings settings, Directory& directory)
 ClusterRooms::~ClusterRooms() { stop(); }
 
 void ClusterRooms::start() {
-  directory_.setListener([this](const std::string& room) { changed(room); });
+  // The node's address is in Redis before its first room, so searches elsewhere can send
+  // players to it from the start (a Redis that is away gets it with the first refresh).
+  syncRedis_.command({"SET", "orv:rt:node:" + settings_.node, settings_.publicAddress, "PX",
+                      std::to_string(settings_.entryTtlMs)});
+  directory_.setListener([this](const std::string& room, const std::string* seated) { changed(room, seated); });
   sync_ = std::thread([this] { syncLoop(); });
 }
 
@@ -111,10 +115,11 @@ void ClusterRooms::stop() {
 
 void ClusterRooms::post(std::function<void()> job) { boost::asio::post(workers_, std::move(job)); }
 
-void ClusterRooms::changed(const std::string& room) {
+void ClusterRooms::changed(const std::string& room, const std::string* seated) {
   {
     std::lock_guard lock(mutex_);
-    dirty_.insert(room);
+    auto& players = dirty_[room];
+    if (seated) players.push_back(*seated);
   }
   wake_.notify_one();
 }
@@ -203,7 +208,7 @@ std::optional<std::vector<RoomListing>> ClusterRooms::list(std::size_t max) {
   return out;
 }
 
-std::vector<std::string> ClusterRooms::publishArgs(const RoomState& room) const {
+std::vector<std::string> ClusterRooms::publishArgs(const RoomState& room, const std::vector<std::string>& seated) const {
   std::vector<std::string> args = {settings_.node,
                                    std::to_string(settings_.entryTtlMs),
                                    room.name,
@@ -211,6 +216,10 @@ std::vector<std::string> ClusterRooms::publishArgs(const RoomState& room) const 
                                    room.visible ? "1" : "0",
                                    room.open ? "1" : "0"};
   appendInfo(args, settings_.node, room.maxPlayers, room.visible, room.players, room.published);
+  for (const auto& p : seated) {
+    args.push_back("a:" + p);
+    args.push_back("1");
+  }
   return evalArgs(publishScript(), std::move(args));
 }
 
@@ -227,7 +236,7 @@ void ClusterRooms::syncLoop() {
   auto nextFull = std::chrono::steady_clock::now();
   std::uint64_t lastConnections = 0;
   for (;;) {
-    std::set<std::string> dirty;
+    std::map<std::string, std::vector<std::string>> dirty;
     {
       std::unique_lock lock(mutex_);
       wake_.wait_until(lock, nextFull, [&] { return stopping_ || !dirty_.empty(); });
@@ -243,12 +252,13 @@ void ClusterRooms::syncLoop() {
       commands.push_back({"SET", "orv:rt:node:" + settings_.node, settings_.publicAddress, "PX",
                           std::to_string(settings_.entryTtlMs)});
       for (const auto& room : directory_.states()) {
-        dirty.erase(room.name);
-        commands.push_back(publishArgs(room));
+        const auto it = dirty.find(room.name);
+        commands.push_back(publishArgs(room, it == dirty.end() ? std::vector<std::string>{} : it->second));
+        if (it != dirty.end()) dirty.erase(it);
       }
     }
-    for (const auto& name : dirty) {
-      if (auto room = directory_.state(name)) commands.push_back(publishArgs(*room));
+    for (const auto& [name, seated] : dirty) {
+      if (auto room = directory_.state(name)) commands.push_back(publishArgs(*room, seated));
       else commands.push_back(evalArgs(dropScript(), {settings_.node, name}));
     }
     if (commands.empty()) continue;

@@ -14,7 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <set>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,12 +64,13 @@ class ClusterRooms {
   // A name no room of any node has: '#' like the single-node names, then random hex digits.
   static std::string freshName();
 
-  // Directory listener: the room is written to Redis (or removed) soon.
-  void changed(const std::string& room);
+  // Directory listener: the room is written to Redis (or removed) soon, with the player who
+  // took a seat, so a seat kept for that player is given up even if it left again meanwhile.
+  void changed(const std::string& room, const std::string* seated);
 
  private:
   void syncLoop();
-  std::vector<std::string> publishArgs(const RoomState& room) const;
+  std::vector<std::string> publishArgs(const RoomState& room, const std::vector<std::string>& seated) const;
   void loadScripts();
 
   ClusterSettings settings_;
@@ -80,7 +81,7 @@ class ClusterRooms {
   std::thread sync_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::set<std::string> dirty_;
+  std::map<std::string, std::vector<std::string>> dirty_;  // room -> players seated since written
   bool stopping_ = false;
   std::atomic<bool> stopped_{false};
   std::uint64_t loadedFor_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The Lua scripts of the realtime cluster's Redis keys. Each runs atomically in Redis.
 //   orv:rt:room:NAME  the room's node (the claim; PX time-to-live)
-//   orv:rt:info:NAME  hash: node, max, n (seats), vis, p:KEY (published values), s:PLAYER
+//   orv:rt:info:NAME  hash: node, max, n (seats), vis, p:KEY (published values), s:PLAYER,
+//                     a:PLAYER (took a seat since the last write, maybe left again)
 //   orv:rt:node:NODE  the node's public ws:// address (PX time-to-live)
 //   orv:rt:resv:NAME  the player a search sent to the room, until it takes its seat
 //   orv:rt:lobby, orv:rt:open  sorted sets of visible and of open rooms by creation time;
@@ -22,7 +23,9 @@ if ARGV[5] == '1' then redis.call('ZADD', 'orv:rt:lobby', ARGV[4], name) else re
 if ARGV[6] == '1' then redis.call('ZADD', 'orv:rt:open', ARGV[4], name) else redis.call('ZREM', 'orv:rt:open', name) end
 local rv = 'orv:rt:resv:' .. name
 local waiting = redis.call('GET', rv)
-if waiting and redis.call('HEXISTS', ik, 's:' .. waiting) == 1 then redis.call('DEL', rv) end
+if waiting and (redis.call('HEXISTS', ik, 's:' .. waiting) == 1 or redis.call('HEXISTS', ik, 'a:' .. waiting) == 1) then
+  redis.call('DEL', rv)
+end
 return 1
 )lua";
 
@@ -46,10 +49,11 @@ for _, name in ipairs(redis.call('ZRANGE', 'orv:rt:open', 0, -1)) do
   local ik = 'orv:rt:info:' .. name
   local owner = redis.call('GET', 'orv:rt:room:' .. name)
   local address = owner and redis.call('GET', 'orv:rt:node:' .. owner)
-  if not owner or not address or redis.call('EXISTS', ik) == 0 then
+  if not owner or redis.call('EXISTS', ik) == 0 then
     redis.call('ZREM', 'orv:rt:open', name)
     redis.call('ZREM', 'orv:rt:lobby', name)
-  elseif redis.call('EXISTS', 'orv:rt:resv:' .. name) == 0 and redis.call('HEXISTS', ik, 's:' .. player) == 0 then
+  elseif address and redis.call('EXISTS', 'orv:rt:resv:' .. name) == 0 and
+         redis.call('HEXISTS', ik, 's:' .. player) == 0 then
     local ok = true
     for i = 0, n - 1 do
       local have = redis.call('HGET', ik, ARGV[8 + 2 * i])

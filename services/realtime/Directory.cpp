@@ -43,7 +43,7 @@ Directory::Result Directory::joinRandom(const std::string& player, const Props& 
   if (it == rooms_.end()) return {Outcome::NoMatch, nullptr};
   it->second.players.push_back(player);
   reindex(it->first, it->second);
-  changed(it->first);
+  changed(it->first, &player);
   return {Outcome::Seated, it->second.room, Admission::Joined};
 }
 
@@ -68,7 +68,7 @@ Directory::Result Directory::create(const std::string& player, const std::string
     if (it != rooms_.end()) {
       it->second.players.push_back(player);
       reindex(it->first, it->second);
-      changed(it->first);
+      changed(it->first, &player);
       return {Outcome::Seated, it->second.room, Admission::Joined};
     }
   }
@@ -87,7 +87,7 @@ Directory::Result Directory::create(const std::string& player, const std::string
   auto room = e.room;
   auto [it, inserted] = rooms_.emplace(actual, std::move(e));
   reindex(actual, it->second);
-  changed(actual);
+  changed(actual, &player);
   return {Outcome::Seated, room, Admission::Created};
 }
 
@@ -100,7 +100,7 @@ Directory::Result Directory::join(const std::string& player, const std::string& 
   if (e.players.size() >= e.maxPlayers) return {Outcome::Full, nullptr};
   e.players.push_back(player);
   reindex(name, e);
-  changed(name);
+  changed(name, &player);
   return {Outcome::Seated, e.room, Admission::Joined};
 }
 

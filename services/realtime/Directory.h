@@ -75,8 +75,10 @@ class Directory {
   std::optional<RoomState> state(const std::string& room);
   std::vector<RoomState> states();
   // Told the name of every room whose seats, visibility or published properties changed, or
-  // that closed; called under the directory's lock, so it must only take note.
-  void setListener(std::function<void(const std::string& room)> listener) {
+  // that closed, and the player who took a seat if one did; called under the directory's
+  // lock, so it must only take note.
+  using Listener = std::function<void(const std::string& room, const std::string* seated)>;
+  void setListener(Listener listener) {
     std::lock_guard lock(mutex_);
     listener_ = std::move(listener);
   }
@@ -95,8 +97,8 @@ class Directory {
     std::int64_t createdMs = 0;
   };
   RoomState stateOf(const std::string& name, const Entry& e) const;
-  void changed(const std::string& name) {
-    if (listener_) listener_(name);
+  void changed(const std::string& name, const std::string* seated = nullptr) {
+    if (listener_) listener_(name, seated);
   }
   static bool matches(const Props& published, const Props& expected);
   static bool holds(const Entry& e, const std::string& player);
@@ -105,7 +107,7 @@ class Directory {
   std::string freshName();
 
   RoomFactory factory_;
-  std::function<void(const std::string&)> listener_;
+  Listener listener_;
   std::mutex mutex_;
   std::unordered_map<std::string, Entry> rooms_;
   std::map<std::uint64_t, std::string> open_;  // creation order: visible, someone in, a seat free

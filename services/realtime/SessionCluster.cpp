@@ -11,7 +11,7 @@
 namespace orv::realtime {
 
 namespace net = boost::asio;
-using Kind2 = ClusterRooms::Found::Kind;
+using Where = ClusterRooms::Found::Kind;
 
 namespace {
 // A search is run again when the room it found filled by a named join in the meantime.
@@ -45,14 +45,14 @@ void Session::viaCluster(RoomRequest q) {
       for (int attempt = 0; attempt < kSearchAttempts; ++attempt) {
         const auto fresh = create ? ClusterRooms::freshName() : std::string();
         const auto f = create ? cluster->search(player, published, fresh, &q.options) : cluster->search(player, q.expected);
-        if (f.kind == Kind2::Unavailable) {
+        if (f.kind == Where::Unavailable) {
           // Redis is away: this node matches its own rooms, as a node alone does.
           res = create ? dir.create(player, "", q.options) : dir.joinRandom(player, q.expected);
           break;
         }
-        if (f.kind == Kind2::None) break;
-        if (f.kind == Kind2::Exists) continue;  // the fresh name was taken: another one
-        if (f.kind == Kind2::There) {
+        if (f.kind == Where::None) break;
+        if (f.kind == Where::Exists) continue;  // the fresh name was taken: another one
+        if (f.kind == Where::There) {
           elsewhere = f;
           break;
         }
@@ -67,17 +67,17 @@ void Session::viaCluster(RoomRequest q) {
         res = {Directory::Outcome::Exists, nullptr};
       } else {
         const auto f = cluster->claim(name);
-        if (f.kind == Kind2::Exists) res = {Directory::Outcome::Exists, nullptr};
+        if (f.kind == Where::Exists) res = {Directory::Outcome::Exists, nullptr};
         else res = dir.create(player, name, q.options);  // claimed, or Redis away: this node alone
       }
     } else {
       // JoinRoom and RejoinRoom of a room this node does not hold.
       const auto f = cluster->locate(q.name);
-      if (f.kind == Kind2::There) {
+      if (f.kind == Where::There) {
         elsewhere = f;
       } else {
         // Claimed by this node and being built: a searcher sent here may arrive first.
-        res = f.kind == Kind2::Here ? joinBuilt(dir, player, q.name) : dir.join(player, q.name);
+        res = f.kind == Where::Here ? joinBuilt(dir, player, q.name) : dir.join(player, q.name);
       }
     }
     net::post(self->ws_.get_executor(), [self, q = std::move(q), res = std::move(res), elsewhere]() mutable {

@@ -32,7 +32,8 @@ class GameNodes : public ::testing::Test {
     if (!RedisRun::installed() || !servertest::PostgresCluster::instance()) return;
     redis_ = new RedisRun();
     secret_ = new Secret();
-    const NodeSetup setup{redis_->url(), secret_->file, servertest::PostgresCluster::instance()->createDatabase()};
+    db_ = servertest::PostgresCluster::instance()->createDatabase();
+    const NodeSetup setup{redis_->url(), secret_->file, db_};
     // One at a time: the first node gives the fresh database its schema.
     for (const char* n : {"node-a", "node-b", "node-c"}) nodes_.push_back(new Node(setup, n));
   }
@@ -71,7 +72,9 @@ class GameNodes : public ::testing::Test {
   static RedisRun* redis_;
   static Secret* secret_;
   static std::vector<Node*> nodes_;
+  static std::string db_;
 };
+std::string GameNodes::db_;
 RedisRun* GameNodes::redis_ = nullptr;
 Secret* GameNodes::secret_ = nullptr;
 std::vector<Node*> GameNodes::nodes_;
@@ -205,6 +208,58 @@ TEST_F(GameNodes, PlayersOnDifferentNodesChatAndSeeEachOthersPresence) {
   const auto waiting = back->waitForType("private");
   ASSERT_TRUE(waiting) << "the kept message reaches Bo on a third node";
   EXPECT_EQ((*waiting)["message"], "later");
+}
+
+TEST_F(GameNodes, ThePlayersOfAKilledNodeGoOfflineForTheirFriendsElsewhere) {
+  auto doomed = std::make_unique<Node>(NodeSetup{redis_->url(), secret_->file, db_}, "chat-doomed");
+  const auto ann = player(0, "Ann"), bo = player(0, "Bo");
+  servertest::HttpClient http(node(0).httpPort());
+  ASSERT_EQ(http.post("/v1/me/friends/" + bo.id + "/request", json::object(), ann.ticket).status, 200);
+  ASSERT_EQ(http.post("/v1/me/friends/" + ann.id + "/accept", json::object(), bo.ticket).status, 200);
+  auto watcher = chat(0, bo);
+  watcher->send({{"type", "presence.subscribe"}, {"ref", "w"}, {"ids", {ann.id}}});
+  ASSERT_TRUE(watcher->waitFor([](const json& j) { return j.value("ref", "") == "w"; }));
+  const auto statusOfAnn = [&](std::chrono::milliseconds within) {
+    const auto j = watcher->waitFor([](const json& f) { return f.value("type", "") == "presence" && !f.contains("ref"); },
+                                    within);
+    return j ? (*j)["statuses"][0]["status"].get<int>() : -1;
+  };
+  auto onDoomed = chat(0, ann);
+  onDoomed.reset();
+  EXPECT_EQ(statusOfAnn(3000ms), 2);
+  EXPECT_EQ(statusOfAnn(3000ms), 0);
+  auto there = std::make_unique<chattest::WsClient>(doomed->chatPort(), ann.ticket);
+  ASSERT_TRUE(there->ok()) << there->status() << " on port " << doomed->chatPort();
+  const auto first = there->next();
+  ASSERT_TRUE(first) << there->closeCode() << " " << there->closeReason();
+  ASSERT_EQ(first->value("type", ""), "welcome") << first->dump();
+  EXPECT_EQ(statusOfAnn(3000ms), 2);
+  doomed->kill9();
+  // The dead node says nothing; the others stop hearing it and tell Ann's friends (within ~5 s).
+  EXPECT_EQ(statusOfAnn(8000ms), 0);
+}
+
+TEST_F(GameNodes, AChatConnectionOnAnotherNodeReplacesTheOlderOne) {
+  const auto ann = player(0, "Ann"), bo = player(0, "Bo");
+  servertest::HttpClient http(node(0).httpPort());
+  ASSERT_EQ(http.post("/v1/me/friends/" + bo.id + "/request", json::object(), ann.ticket).status, 200);
+  ASSERT_EQ(http.post("/v1/me/friends/" + ann.id + "/accept", json::object(), bo.ticket).status, 200);
+  auto watcher = chat(2, bo);
+  watcher->send({{"type", "presence.subscribe"}, {"ref", "w"}, {"ids", {ann.id}}});
+  ASSERT_TRUE(watcher->waitFor([](const json& j) { return j.value("ref", "") == "w"; }));
+
+  auto first = chat(0, ann);
+  auto second = chat(1, ann);
+  ASSERT_TRUE(first->waitClosed());
+  EXPECT_EQ(first->closeCode(), 4000);
+  // Ann stays online (on node b): the watcher never hears that she went offline.
+  EXPECT_FALSE(watcher->waitFor(
+      [](const json& f) { return f.value("type", "") == "presence" && !f.contains("ref") && f["statuses"][0]["status"] == 0; },
+      500ms));
+  watcher->send({{"type", "presence.subscribe"}, {"ref", "again"}, {"ids", {ann.id}}});
+  const auto now = watcher->waitFor([](const json& j) { return j.value("ref", "") == "again"; });
+  ASSERT_TRUE(now);
+  EXPECT_EQ((*now)["statuses"][0]["status"], 2);
 }
 
 }  // namespace

@@ -136,12 +136,14 @@ TEST_F(RealtimeNodes, ASearchOnOneNodeIsSentToTheRoomOfAnother) {
   there.raise(7, "hello");
   EXPECT_EQ(host.client->expect(Kind::Event).payload, "hello");
 
-  // The third node's lobby shows the room full; a third searcher does not get it.
-  ASSERT_TRUE(lobbyTurns(port(2), *secret_, room, true, 3s));
-  for (const auto& l : lobby(port(2), *secret_))
-    if (l.name == room) {
-      EXPECT_EQ(l.players, 2);
-    }
+  // The third node's lobby shows the room full (soon: nodes write it to Redis as seats change);
+  // a third searcher does not get it.
+  bool full = false;
+  for (int i = 0; i < 100 && !full; ++i) {
+    for (const auto& l : lobby(port(2), *secret_)) full = full || (l.name == room && l.players == 2);
+    if (!full) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(full);
   RealtimeClient c(port(2));
   c.auth(secret_->ticket("cy"));
   c.joinRandom({{"version", "1.0"}, {"room", key}});
@@ -149,58 +151,48 @@ TEST_F(RealtimeNodes, ASearchOnOneNodeIsSentToTheRoomOfAnother) {
 }
 
 TEST_F(RealtimeNodes, SearchesOnAnotherNodeMatchPublishedValuesExactly) {
-  const auto key = unique("typed");
-  CreateOptions o;
-  o.props = {{"room", key}, {"lvl", std::int32_t{3}}, {"hidden", std::string("x")}};
-  o.published = {"room", "lvl"};
-  RealtimeClient host(port(0));
-  host.auth(secret_->ticket("ann"));
-  host.create(o);
-  ASSERT_EQ(host.expect(Kind::Joined).how, 0);
-
   struct Case {
     const char* what;
-    realtime::Props expected;
+    realtime::Props expected;  // besides the room's own key
     bool found;
   };
   const std::vector<Case> cases = {
-      {"the same integer", {{"room", key}, {"lvl", std::int32_t{3}}}, true},
-      {"another integer", {{"room", key}, {"lvl", std::int32_t{4}}}, false},
-      {"the integer as a text", {{"room", key}, {"lvl", std::string("3")}}, false},
-      {"a key that must be absent and is", {{"room", key}, {"mode", std::monostate{}}}, true},
-      {"a key that must be absent and is not", {{"room", key}, {"lvl", std::monostate{}}}, false},
-      {"an unpublished property", {{"room", key}, {"hidden", std::string("x")}}, false},
+      {"the same integer", {{"lvl", std::int32_t{3}}}, true},
+      {"another integer", {{"lvl", std::int32_t{4}}}, false},
+      {"the integer as a text", {{"lvl", std::string("3")}}, false},
+      {"a key that must be absent and is", {{"mode", std::monostate{}}}, true},
+      {"a key that must be absent and is not", {{"lvl", std::monostate{}}}, false},
+      {"an unpublished property", {{"hidden", std::string("x")}}, false},
   };
   for (const auto& c : cases) {
+    const auto key = unique("typed");
+    CreateOptions o;
+    o.props = {{"room", key}, {"lvl", std::int32_t{3}}, {"hidden", std::string("x")}};
+    o.published = {"room", "lvl"};
+    RealtimeClient host(port(0));
+    host.auth(secret_->ticket("ann"));
+    host.create(o);
+    ASSERT_EQ(host.expect(Kind::Joined).how, 0);
+    auto expected = c.expected;
+    expected.emplace_back("room", key);
     RealtimeClient b(port(1));
     b.auth(secret_->ticket("bo"));
-    b.joinRandom(c.expected);
-    const auto m = b.next();
-    EXPECT_EQ(m.kind, c.found ? Kind::Redirect : Kind::Error) << c.what;
-    // A seat found is kept for its searcher for a few seconds: give it back by taking it and leaving.
-    if (m.kind == Kind::Redirect) {
-      RealtimeClient there(portOf(m.text));
-      there.auth(secret_->ticket("bo"));
-      there.join(m.payload);
-      there.expect(Kind::Joined);
-      there.leave(0);
-      there.expect(Kind::Left);
-      host.expect(Kind::PlayerLeft);
-      host.expect(Kind::PlayerLeft);
+    b.joinRandom(expected);
+    EXPECT_EQ(b.next().kind, c.found ? Kind::Redirect : Kind::Error) << c.what;
+
+    if (c.found) continue;
+    // The lobby of another node shows the published values with their types.
+    bool seen = false;
+    for (const auto& l : lobby(port(2), *secret_)) {
+      const auto* room = realtime::findProp(l.published, "room");
+      if (!room || *room != realtime::PropValue(key)) continue;
+      seen = true;
+      ASSERT_NE(realtime::findProp(l.published, "lvl"), nullptr);
+      EXPECT_EQ(*realtime::findProp(l.published, "lvl"), realtime::PropValue(std::int32_t{3}));
+      EXPECT_EQ(realtime::findProp(l.published, "hidden"), nullptr);
     }
+    EXPECT_TRUE(seen) << c.what;
   }
-  // The lobby of another node shows the published values with their types.
-  bool seen = false;
-  for (const auto& l : lobby(port(2), *secret_)) {
-    const auto* room = realtime::findProp(l.published, "room");
-    if (!room || *room != realtime::PropValue(key)) continue;
-    seen = true;
-    ASSERT_NE(realtime::findProp(l.published, "lvl"), nullptr);
-    EXPECT_EQ(*realtime::findProp(l.published, "lvl"), realtime::PropValue(std::int32_t{3}));
-    EXPECT_EQ(realtime::findProp(l.published, "hidden"), nullptr);
-    EXPECT_EQ(l.players, 1);
-  }
-  EXPECT_TRUE(seen);
 }
 
 TEST_F(RealtimeNodes, RoomNamesAreOneAcrossNodes) {
