@@ -170,6 +170,21 @@ bool GameApp::Attach(sdl::GameLoop& loop) {
     if (play_) play_->Connection().PlayAgainPressed();
   };
   hooks.results.sendPlayAgainAck = hooks.results.sendPlayAgain;
+  // An event match searches through the matchmaking page, flagged as a tournament (no fee).
+  hooks.openMatchmaking = [this](int roomId) {
+    const auto rooms = GameConfig::Instance().roomData;
+    const Room* room = rooms ? rooms->GetOnlineRoomDetails(roomId) : nullptr;
+    if (play_ && room) {
+      play_->OpenRoom(*room, false);
+      return;
+    }
+    // No connection to search on: the computer stands in, as it does for a search nobody answers.
+    Log().Error("No matchmaking for the event match in room " + std::to_string(roomId) + "; the computer plays");
+    if (UIManager* ui = screens_ ? screens_->UI() : nullptr) {
+      const std::string name = PersistentManager::GetString(PersistentConstants::Username, "Player1");
+      ui->StartComputerMatch({name, PlayerStatsManager::Instance().CurrentLevel(), ""}, {"Computer", 1, ""}, roomId);
+    }
+  };
   hooks.disconnectMultiplayer = [this] {
     if (!play_) return;
     TandemConnection& t = play_->Connection();

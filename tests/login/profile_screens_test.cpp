@@ -2,7 +2,9 @@
 // claimed once, the name prompt's display name, a cue bought from the cue panel.
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "LoginFixture.h"
 #include "game/account/LoginManager.h"
@@ -159,9 +161,19 @@ TEST_F(ProfileScreensServer, ACueBoughtFromThePanelIsPaidAtTheBackendAndKeptInTh
   panel.Open(false);
   EXPECT_EQ(panel.OnBtnBuy(2), CuePurchaseResult::Bought);
   EXPECT_TRUE(panel.OnBtnUse(2));
-  g.boot.Settle();
+  // The payment and the player data go out one after another; on a slow machine (the sanitizer
+  // build under load) the later writes may still be on their way after one settle.
+  nlohmann::json data;
+  for (int i = 0; i < 20; ++i) {
+    g.boot.Settle();
+    data = Api().get("/v1/me/data", ticket).json["data"];
+    if (BackendCoins(ticket) == before - price && data.value(K::AutoRecharge, "") == "2") break;
+    for (int f = 0; f < 25; ++f) {  // a quarter of a second of frames before looking again
+      g.boot.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
   EXPECT_EQ(BackendCoins(ticket), before - price);
-  const auto data = Api().get("/v1/me/data", ticket).json["data"];
   EXPECT_EQ(data.value(K::CurrentCueIDs, ""), "1,2");
   EXPECT_EQ(data.value(K::ActiveCueID, ""), "2");
   EXPECT_EQ(data.value(K::AutoRecharge, ""), "2");
