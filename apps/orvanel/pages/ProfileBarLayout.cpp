@@ -1,28 +1,11 @@
 #include "apps/orvanel/pages/PageKit.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "game/economy/AdsManagement.h"
 #include "game/economy/InventoryManagementSystem.h"
 
 namespace orv::app {
-
-namespace {
-
-// The wallet pill's width, as Widgets::CoinBadge draws it.
-float CoinPillWidth(ui::Widgets& w, int coins) {
-  const ui::Style& st = w.St();
-  std::string digits = std::to_string(std::abs(coins)), grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  if (coins < 0) grouped = "-" + grouped;
-  return w.Canvas().MeasureText(grouped, st.Font(ui::Type::Body), true).x + st.S(40) + st.S(20);
-}
-
-}  // namespace
 
 ProfileBarRow ProfileBarLayout(ui::Widgets& w, bool hasSettings) {
   const ui::Style& st = w.St();
@@ -34,7 +17,7 @@ ProfileBarRow ProfileBarLayout(ui::Widgets& w, bool hasSettings) {
   l.settings = {l.quit.x - settingsW, y, std::max(0.0f, settingsW - st.Gap()), bh};
   l.coinsRight = l.quit.x - settingsW - st.Pad();
   l.coinsY = (row - st.S(40)) * 0.5f;
-  float left = l.coinsRight - CoinPillWidth(w, InventoryManagementSystem::Instance().Chips());
+  float left = l.coinsRight - w.CoinBadgeWidth(InventoryManagementSystem::Instance().Chips());
   if (AdsManagement::Instance().isAvailable("rewardedVideo")) {
     l.freeCoins = {left - st.Gap() - bh, y, bh, bh};
     left = l.freeCoins.x;

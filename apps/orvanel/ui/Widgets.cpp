@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/core/Easing.h"
+#include "game/economy/CoinText.h"
 
 namespace orv::app::ui {
 
@@ -183,17 +184,15 @@ void Widgets::Badge(Rect r, std::string_view text, Rgba fill, Rgba textColour) {
                sdl::Align::Centre, true);
 }
 
+float Widgets::CoinBadgeWidth(int coins) {
+  return canvas_.MeasureText(FormatCoins(coins), style_.Font(Type::Body), true).x + style_.S(40) + style_.S(20);
+}
+
 float Widgets::CoinBadge(float right, float y, int coins) {
-  std::string digits = std::to_string(std::abs(coins)), grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  if (coins < 0) grouped = "-" + grouped;
+  const std::string grouped = FormatCoins(coins);
   const int px = style_.Font(Type::Body);
   const float h = style_.S(40), coin = h * 0.38f;
-  const float tw = canvas_.MeasureText(grouped, px, true).x;
-  const float w = tw + h + style_.S(20);
+  const float w = CoinBadgeWidth(coins);
   const Rect r{right - w, y, w, h};
   canvas_.FillRoundedRect(r.x, r.y, r.w, r.h, h * 0.5f, Palette::Bar);
   canvas_.FillRoundedRect(r.x + 1, r.y + 1, r.w - 2, r.h - 2, h * 0.5f - 1, Rgba{255, 255, 255, 14});

@@ -83,6 +83,8 @@ class Widgets {
   void Badge(Rect r, std::string_view text, sdl::Rgba fill, sdl::Rgba textColour = Palette::Text);
   // The coin count in a pill; returns its width. right is the pill's right edge.
   float CoinBadge(float right, float y, int coins);
+  // The wallet pill's width for this balance, pixels.
+  float CoinBadgeWidth(int coins);
   // The "LV" badge: a disc with the level under the letters.
   void LevelBadge(Vector2 centre, float radius, int level);
   // A round picture made from the name's initials when there is no picture.
