@@ -128,7 +128,14 @@ if [[ -n $server ]]; then
     sleep 0.05
   done
   [[ -n $url ]] || { echo "orvanel-server did not start: $(cat "$out/server.txt")"; exit 1; }
-  sed -i "s#\"serverUrl\":\"[^\"]*\"#\"serverUrl\":\"$url\"#" "$out/data/config.json"
+  # The realtime service's line follows the backend's; online matches meet there.
+  ws=
+  for _ in $(seq 100); do
+    ws=$(grep -o -m1 'realtime ws://[0-9.:]*' "$out/server.txt" | head -1 | sed 's/^realtime //')
+    [[ -n $ws ]] && break
+    sleep 0.05
+  done
+  sed -i "s#\"serverUrl\":\"[^\"]*\"#\"serverUrl\":\"$url\"${ws:+,\"realtimeUrl\":\"$ws\"}#" "$out/data/config.json"
   if [[ -n $serverSeeder ]]; then
     "$serverSeeder" "${url##*:}" "$out/server" || { echo "the server could not be seeded"; exit 1; }
   fi
