@@ -99,6 +99,8 @@ GameApp::~GameApp() {
   commerce_.reset();
   table_.reset();
   computerOnline_.reset();
+  if (play_) play_->SetVoice(nullptr);
+  voice_.reset();
   play_.reset();
   realtime_.reset();
   menuState_.social = {};
@@ -270,6 +272,16 @@ bool GameApp::StartOnline() {
   };
   play_ = std::make_unique<OnlinePlay>(*realtime_, settings, *GameManager::Instance(), screens_->Sequences(),
                                        [this] { return screens_->UI(); }, feeWallet_, identity);
+  // Voice in matches between people: the desktop's microphone and loudspeaker, speech in Opus. A
+  // desktop without a microphone hears the opponent and is told why it is not heard.
+  voiceDevice_ = std::make_unique<sdl::SdlVoiceDevice>();
+  voiceCodec_ = std::make_unique<OpusVoiceCodec>();
+  voice_ = std::make_unique<ChorusVoice>(realtime_.get(), voiceDevice_.get(), voiceCodec_->Ready() ? voiceCodec_.get() : nullptr);
+  voice_->SetNoticeHandler([this](const std::string& text) {
+    if (UIManager* u = screens_ ? screens_->UI() : nullptr) u->Overlay().Toast(text, 3.0f);
+  });
+  if (PersistentManager::HasKey(PersistentConstants::TutorialComplete)) voice_->Initialize();
+  play_->SetVoice(voice_.get());
   // With autoplay the turns are reported, so a test can tell that both games played.
   if (options_.autoplay)
     play_->TurnBegins.Subscribe([this] {
@@ -439,6 +451,15 @@ void GameApp::Update() {
   screens_->Frame(loop_->Clock().DeltaTime(), &loop_->Pointer());
   commerce_->Frame(loop_->Clock().Now());
   if (play_) play_->Update();
+  if (voice_) {
+    // Voice runs on the loop's clock in whole milliseconds; the match page's bar follows it.
+    const double now = loop_->Clock().Now();
+    if (voiceClock_ < 0) voiceClock_ = now;
+    const auto ms = static_cast<uint32_t>(std::clamp((now - voiceClock_) * 1000.0, 0.0, 1000.0));
+    voiceClock_ += ms / 1000.0;
+    voice_->Update(ms);
+    if (ui && ui->Hud()) ui->Hud()->SetOpponentVoiceLevel(static_cast<int>(voice_->GetVoiceIndication()));
+  }
   if (ui && options_.onlineRoom > 0 && !onlineRoomOpened_) OpenOnlineRoomFromCommandLine();
   // The benchmark breaks at full power as soon as the match page is up, so the frames it times
   // show balls in motion.

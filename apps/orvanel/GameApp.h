@@ -26,6 +26,8 @@
 #include "host/image/SdlImageDecoder.h"
 #endif
 #include "host/sdl/GameLoop.h"
+#include "host/sdl/SdlVoiceDevice.h"
+#include "host/voice/OpusVoiceCodec.h"
 #include "host/sdl/TableRenderer.h"
 
 namespace orv::app {
@@ -106,6 +108,11 @@ class GameApp final : public sdl::IFrameApp, public IShotScreen {
   std::unique_ptr<WsRealtimeClient> realtime_;
   ProcessEntryFeeWallet feeWallet_;
   std::unique_ptr<OnlinePlay> play_;
+  // Voice in online matches, made with the online parts; goes before the connection that drives it.
+  std::unique_ptr<sdl::SdlVoiceDevice> voiceDevice_;
+  std::unique_ptr<OpusVoiceCodec> voiceCodec_;
+  std::unique_ptr<ChorusVoice> voice_;
+  double voiceClock_ = -1.0;  // the loop time voice has been advanced to, seconds
   bool onlineRoomOpened_ = false;  // --online-room has been acted on
   double menusShownAt_ = -1.0;
   int onlineTurns_ = 0;

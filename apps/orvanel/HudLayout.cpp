@@ -82,7 +82,9 @@ void HudLayout::BuildTurned() {
   const float panelH = std::clamp(ref * 0.07f, 28.0f, 64.0f);
   // The panels on the top strip right of the pause button; the prize under the pause button.
   const float lx = pauseButton.Right() + g;
-  const float pw = (w - m - lx - g) * 0.5f;
+  // Between them stays room for the match's Chat button beside the player's own panel.
+  const float chatRoom = std::max(64.0f, panelH * 1.3f) + 16.0f;
+  const float pw = (w - m - lx - g - chatRoom) * 0.5f;
   panelLeft = {lx, m, pw, panelH};
   panelRight = {w - m - pw, m, pw, panelH};
   prize = {m, std::max(pauseButton.Bottom(), panelLeft.Bottom()) + g, std::min(ref * 0.3f, w * 0.4f), prizeH};

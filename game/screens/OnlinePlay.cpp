@@ -25,10 +25,16 @@ OnlinePlay::~OnlinePlay() {
   tandem_.reset();
 }
 
+void OnlinePlay::SetVoice(ChorusVoice* voice) {
+  voice_ = voice;
+  if (tandem_) tandem_->AttachVoice(voice);
+}
+
 void OnlinePlay::MakeConnection() {
   matchMaker_.reset();
   tandem_.reset();  // its destructor clears the client's listener
   tandem_ = std::make_unique<TandemConnection>(client_, gm_, scheduler_, *this);
+  tandem_->AttachVoice(voice_);
   tandem_->OnTurnBeginAction.Subscribe([this] { TurnBegins.Raise(); });
   MatchMakerHooks hooks;
   // The page's countdown ends inside a timer; the scene is loaded from Update, outside it.

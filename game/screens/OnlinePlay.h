@@ -45,6 +45,9 @@ class OnlinePlay final : public ITandemScreens {
   bool PageOpen() const { return pageOpen_; }
   MatchMakerController& MatchMaker() { return *matchMaker_; }
   TandemConnection& Connection() { return *tandem_; }
+  // The voice client every connection of this device drives (null: no voice); kept across the
+  // fresh connections a cancel or a rematch makes.
+  void SetVoice(ChorusVoice* voice);
 
   // Per frame: the client's completions, the turn clock, the stake animation, a rematch due.
   void Update();
@@ -74,6 +77,7 @@ class OnlinePlay final : public ITandemScreens {
   void LoadPlayAgainScene(const RematchPlan& plan) override;
 
  private:
+  ChorusVoice* voice_ = nullptr;
   void MakeConnection();
   void Open(const Room& room, bool friendMode);
   void StartMatch();
