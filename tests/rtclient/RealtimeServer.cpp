@@ -39,7 +39,8 @@ RealtimeServer::RealtimeServer(std::vector<std::string> extra) : dir_(TempDir())
   }
   close(fds[1]);
   out_ = fds[0];  // kept open for the process's life, so a late line never meets a closed pipe
-  static const std::regex httpLine(R"(listening (http://127\.0\.0\.1:\d+))"), wsLine(R"(realtime (ws://127\.0\.0\.1:\d+))");
+  static const std::regex httpLine(R"(listening (http://127\.0\.0\.1:\d+))"), wsLine(R"(realtime (ws://127\.0\.0\.1:\d+))"),
+      chatLine(R"(chat (ws://127\.0\.0\.1:\d+/chat))");
   std::string got;
   std::smatch m;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -52,6 +53,7 @@ RealtimeServer::RealtimeServer(std::vector<std::string> extra) : dir_(TempDir())
     got.append(buf, static_cast<size_t>(n));
     if (std::regex_search(got, m, httpLine)) http_ = m[1];
     if (std::regex_search(got, m, wsLine)) ws_ = m[1];
+    if (std::regex_search(got, m, chatLine)) chat_ = m[1];
   }
   if (http_.empty() || ws_.empty()) {
     Stop();
